@@ -1,0 +1,58 @@
+#include "pkg/sys/stats.h"
+
+#include <cmath>
+#include <thread>
+
+namespace sys {
+
+std::int64_t RoundShare(double share) {
+  // std::round works on the exact value: adding 0.5 and truncating would turn the
+  // largest double below one half into 1.
+  return static_cast<std::int64_t>(std::round(share));
+}
+
+Stats::Stats() : Stats([](std::chrono::nanoseconds interval, bool per_cpu) {
+  return platform::cpu::TotalCpuPercent(interval, per_cpu);
+}) {}
+
+Stats::Stats(Measure measure) : measure_(std::move(measure)) {}
+
+std::unique_ptr<CPUUsage> Stats::GetCPUUsage() {
+  const auto shares = measure_(kInterval, false);
+  if (!shares.ok() || shares.value().empty()) {
+    const std::string reason = shares.ok() ? "no share measured" : shares.error().message();
+    if (log_) log_->Error("Unable to get cpu stats: " + reason);
+    return nullptr;
+  }
+  return std::make_unique<CPUUsage>(CPUUsage{RoundShare(shares.value().front())});
+}
+
+platform::Error Stats::Startup(platform::shell::ShellRuntime runtime) {
+  log_ = runtime.NewNamedLogger("Stats");
+  // Starting the thread publishes log_ to it; it is never written again.
+  std::thread(SamplingLoop, std::move(runtime), shared_from_this()).detach();
+  return {};
+}
+
+platform::shell::ServiceDescription Stats::Describe() {
+  using platform::shell::MakeMethod;
+  const auto self = shared_from_this();
+  return {"sys",
+          "Stats",
+          {MakeMethod("GetCPUUsage", self, &Stats::GetCPUUsage),
+           MakeMethod("Startup", self, &Stats::Startup)}};
+}
+
+nlohmann::json UsageEventArgs(const CPUUsage* reading) {
+  return nlohmann::json::array({reading ? nlohmann::json(*reading) : nlohmann::json(nullptr)});
+}
+
+void SamplingLoop(platform::shell::ShellRuntime runtime, std::shared_ptr<Stats> stats) {
+  for (;;) {
+    const std::unique_ptr<CPUUsage> reading = stats->GetCPUUsage();
+    runtime.EmitEvent("cpu_usage", UsageEventArgs(reading.get()));
+    std::this_thread::sleep_for(Stats::kPause);
+  }
+}
+
+}  // namespace sys

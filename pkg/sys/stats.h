@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "pkg/sys/cpu_usage.h"
+#include "platform/cpu/total_cpu_percent.h"
+#include "platform/error.h"
+#include "platform/log/named_logger.h"
+#include "platform/shell/runtime.h"
+#include "platform/shell/service.h"
+
+namespace sys {
+
+// The statistics service: measures processor use for the page and, once started by the
+// shell, emits a reading as "cpu_usage" about once a second.
+class Stats final : public platform::shell::Service, public std::enable_shared_from_this<Stats> {
+ public:
+  // How a measurement is taken: TotalCpuPercent with an interval and the per-processor
+  // switch. Tests put canned counters behind it.
+  using Measure = std::function<platform::Result<std::vector<double>>(std::chrono::nanoseconds,
+                                                                      bool)>;
+
+  static constexpr std::chrono::seconds kInterval{1};
+  static constexpr std::chrono::milliseconds kPause{1};
+
+  Stats();
+  explicit Stats(Measure measure);
+
+  // One new reading over one second, or none (after a failure line) when the
+  // processor times cannot be read.
+  std::unique_ptr<CPUUsage> GetCPUUsage();
+
+  // The start hook: takes the service logger, starts the sampling task, returns at once.
+  platform::Error Startup(platform::shell::ShellRuntime runtime);
+
+  platform::shell::ServiceDescription Describe() override;
+
+  const std::optional<platform::log::NamedLogger>& log() const { return log_; }
+
+ private:
+  std::optional<platform::log::NamedLogger> log_;
+  Measure measure_;
+};
+
+// The sampling task's body: measure, emit, pause 1 ms, for as long as the process runs.
+[[noreturn]] void SamplingLoop(platform::shell::ShellRuntime runtime, std::shared_ptr<Stats> stats);
+
+// The argument list of one "cpu_usage" event: the reading, or null.
+nlohmann::json UsageEventArgs(const CPUUsage* reading);
+
+}  // namespace sys

@@ -1,0 +1,28 @@
+#include "platform/shell/event_delivery.h"
+
+namespace platform::shell {
+
+std::string EncodeArgs(const nlohmann::json& args) {
+  return args.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+EventDelivery::EventDelivery(std::shared_ptr<EventQueue> queue, std::shared_ptr<EventSink> sink)
+    : queue_(std::move(queue)), sink_(std::move(sink)) {}
+
+EventDelivery::~EventDelivery() { Stop(); }
+
+void EventDelivery::Start() {
+  if (task_.joinable()) return;
+  task_ = std::thread([queue = queue_, sink = sink_] {
+    while (std::optional<Event> event = queue->Pop()) {
+      sink->Deliver(event->name, EncodeArgs(event->args));
+    }
+  });
+}
+
+void EventDelivery::Stop() {
+  queue_->Close();
+  if (task_.joinable()) task_.join();
+}
+
+}  // namespace platform::shell

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Tarnwick need on Debian 12:
+# Debian packages with apt-get, the page's npm packages from the lockfile.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  # build
+  build-essential cmake pkg-config git
+  zlib1g-dev nlohmann-json3-dev libfmt-dev libgtest-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev
+  # running and testing the window
+  xvfb xauth libgl1-mesa-dri x11-utils xdotool imagemagick openbox wmctrl dbus-x11
+  # page tests
+  chromium
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ! command -v npm >/dev/null; then missing+=(nodejs npm); fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
+
+if [ -f frontend/package-lock.json ]; then
+  stamp=frontend/node_modules/.installed-lock
+  if ! cmp -s frontend/package-lock.json "$stamp" 2>/dev/null; then
+    echo "setup: npm ci in frontend"
+    (cd frontend && npm ci --no-audit --no-fund --loglevel=error)
+    cp frontend/package-lock.json "$stamp"
+  fi
+fi

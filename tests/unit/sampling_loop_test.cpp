@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "log_capture.h"
+#include "pkg/sys/stats.h"
+#include "platform/shell/event_delivery.h"
+
+namespace sys {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using platform::shell::EventQueue;
+using platform::shell::ShellRuntime;
+
+// Records when each event reached the page side.
+class Recorder final : public platform::shell::EventSink {
+ public:
+  struct Delivery {
+    Clock::time_point at;
+    std::string text;
+  };
+  void Deliver(std::string_view name, std::string_view json_args) override {
+    const std::lock_guard lock(mutex_);
+    deliveries_.push_back({Clock::now(), std::string(name) + " " + std::string(json_args)});
+    arrived_.notify_all();
+  }
+  std::vector<Delivery> WaitFor(std::size_t count, std::chrono::seconds timeout) {
+    std::unique_lock lock(mutex_);
+    arrived_.wait_for(lock, timeout, [&] { return deliveries_.size() >= count; });
+    return deliveries_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<Delivery> deliveries_;
+};
+
+TEST(Startup, SetsTheLoggerAndReturnsBeforeAnyReading) {
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  const auto stats = std::make_shared<Stats>(
+      [calls](std::chrono::nanoseconds interval, bool) -> platform::Result<std::vector<double>> {
+        std::this_thread::sleep_for(interval);
+        ++*calls;
+        return std::vector<double>{5};
+      });
+  EXPECT_FALSE(stats->log().has_value());
+  const platform::Error error = stats->Startup(ShellRuntime(std::make_shared<EventQueue>()));
+  EXPECT_FALSE(error);
+  EXPECT_EQ(calls->load(), 0);
+  ASSERT_TRUE(stats->log().has_value());
+  EXPECT_EQ(stats->log()->name(), "Stats");
+}
+
+TEST(SamplingLoop, FailingReadsEmitNullWithoutBackOffUntilTheQueueIsFull) {
+  tarnwick::test::LogCapture capture;
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  const auto stats = std::make_shared<Stats>(
+      [calls](std::chrono::nanoseconds, bool) -> platform::Result<std::vector<double>> {
+        ++*calls;
+        return platform::Error("open /proc/stat: Permission denied");
+      });
+  auto queue = std::make_shared<EventQueue>();  // nothing takes from it
+  const auto start = Clock::now();
+  ASSERT_FALSE(stats->Startup(ShellRuntime(queue)));
+
+  while (queue->size() < EventQueue::kCapacity && Clock::now() - start < 10s) {
+    std::this_thread::sleep_for(5ms);
+  }
+  const auto filled = Clock::now() - start;
+  std::this_thread::sleep_for(100ms);
+
+  ASSERT_EQ(queue->size(), EventQueue::kCapacity);
+  EXPECT_GE(filled, 99ms);  // a 1 ms pause after every emit, and nothing longer
+  EXPECT_LT(filled, 5s);
+  // The 101st measurement waits in the emit: no further measurement while the queue is full.
+  EXPECT_EQ(calls->load(), 101);
+  const std::vector<std::string> lines = capture.lines();
+  ASSERT_EQ(lines.size(), 101u);
+  for (const std::string& line : lines) {
+    EXPECT_NE(line.find(" level=error msg=\"[Stats] Unable to get cpu stats: open /proc/stat: "
+                        "Permission denied\"\n"),
+              std::string::npos)
+        << line;
+  }
+  EXPECT_EQ(queue->Pop()->args.dump(), "[null]");
+}
+
+TEST(SamplingLoop, RealReadingsAboutOneSecondApart) {
+  auto queue = std::make_shared<EventQueue>();
+  auto recorder = std::make_shared<Recorder>();
+  platform::shell::EventDelivery delivery(queue, recorder);
+  delivery.Start();
+  const auto stats = std::make_shared<Stats>();
+  const auto start = Clock::now();
+  ASSERT_FALSE(stats->Startup(ShellRuntime(queue)));
+
+  const auto deliveries = recorder->WaitFor(3, 10s);
+  delivery.Stop();
+  ASSERT_GE(deliveries.size(), 3u);
+  EXPECT_GE(deliveries[0].at - start, 1s);
+  EXPECT_LT(deliveries[0].at - start, 2s);
+  for (std::size_t i = 1; i < 3; ++i) {
+    const auto gap = deliveries[i].at - deliveries[i - 1].at;
+    EXPECT_GE(gap, 900ms);
+    EXPECT_LT(gap, 1500ms);
+  }
+  for (const auto& delivery_seen : deliveries) {
+    EXPECT_EQ(delivery_seen.text.rfind("cpu_usage [{\"avg\":", 0), 0u) << delivery_seen.text;
+  }
+}
+
+}  // namespace
+}  // namespace sys
