@@ -11,9 +11,10 @@ std::int64_t RoundShare(double share) {
   return static_cast<std::int64_t>(std::round(share));
 }
 
-Stats::Stats() : Stats([](std::chrono::nanoseconds interval, bool per_cpu) {
-  return platform::cpu::TotalCpuPercent(interval, per_cpu);
-}) {}
+Stats::Stats()
+    : Stats([](std::chrono::nanoseconds interval, bool per_cpu) {
+        return platform::cpu::TotalCpuPercent(interval, per_cpu);
+      }) {}
 
 Stats::Stats(Measure measure) : measure_(std::move(measure)) {}
 

@@ -21,8 +21,8 @@ class Stats final : public platform::shell::Service, public std::enable_shared_f
  public:
   // How a measurement is taken: TotalCpuPercent with an interval and the per-processor
   // switch. Tests put canned counters behind it.
-  using Measure = std::function<platform::Result<std::vector<double>>(std::chrono::nanoseconds,
-                                                                      bool)>;
+  using Measure =
+      std::function<platform::Result<std::vector<double>>(std::chrono::nanoseconds, bool)>;
 
   static constexpr std::chrono::seconds kInterval{1};
   static constexpr std::chrono::milliseconds kPause{1};

@@ -71,9 +71,9 @@ std::string FormatTime(std::chrono::system_clock::time_point when) {
   localtime_r(&seconds, &local);
   const long offset = local.tm_gmtoff;
 #endif
-  std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", local.tm_year + 1900,
-                                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                                local.tm_sec);
+  std::string out =
+      fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   if (offset == 0) {
     out += 'Z';
   } else {

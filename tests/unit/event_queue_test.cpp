@@ -94,7 +94,8 @@ TEST(EventDelivery, EncodesArgumentListsCompactly) {
 TEST(EventQueue, ClosedQueueKeepsTakingUntilFull) {
   EventQueue queue;
   queue.Close();
-  for (std::size_t i = 0; i < EventQueue::kCapacity; ++i) queue.Push({"e", nlohmann::json::array()});
+  for (std::size_t i = 0; i < EventQueue::kCapacity; ++i)
+    queue.Push({"e", nlohmann::json::array()});
   EXPECT_FALSE(queue.Pop().has_value());
   EXPECT_EQ(queue.size(), EventQueue::kCapacity);
 }

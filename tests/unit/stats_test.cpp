@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 namespace sys {
 namespace {
 
@@ -26,8 +25,8 @@ TEST(RoundShare, HalvesAwayFromZeroOnTheExactValue) {
     double share;
     std::int64_t average;
   } cases[] = {
-      {0, 0},       {0.49999999999999994, 0}, {0.5, 1},   {2.5, 3},     {37.49, 37},
-      {37.5, 38},   {99.49999999999999, 99},  {99.5, 100}, {100, 100},
+      {0, 0},     {0.49999999999999994, 0}, {0.5, 1},    {2.5, 3},   {37.49, 37},
+      {37.5, 38}, {99.49999999999999, 99},  {99.5, 100}, {100, 100},
   };
   for (const auto& c : cases) EXPECT_EQ(RoundShare(c.share), c.average) << c.share;
 }
@@ -57,8 +56,8 @@ TEST(GetCPUUsage, MeasuresOneSecondWithThePerProcessorSwitchOff) {
 }
 
 TEST(GetCPUUsage, FailureBeforeStartupGivesNoReading) {
-  const auto stats = std::make_shared<Stats>(
-      [](std::chrono::nanoseconds, bool) -> Result<std::vector<double>> {
+  const auto stats =
+      std::make_shared<Stats>([](std::chrono::nanoseconds, bool) -> Result<std::vector<double>> {
         return Error("open /proc/stat: Permission denied");
       });
   EXPECT_FALSE(stats->GetCPUUsage());

@@ -15,9 +15,9 @@
 namespace platform::cpu {
 namespace {
 
+using std::chrono::milliseconds;
 using tarnwick::test::CannedTimes;
 using tarnwick::test::Times;
-using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
 TEST(BusyShare, Rules) {
@@ -25,13 +25,13 @@ TEST(BusyShare, Rules) {
     CpuTimes first, second;
     double share;
   } cases[] = {
-      {{100, 900}, {150, 950}, 50},    // the plain ratio
-      {{100, 900}, {100, 900}, 0},     // nothing grew: 0, not 100
-      {{100, 900}, {100, 1000}, 0},    // busy did not grow
-      {{100, 900}, {90, 1000}, 0},     // busy went backwards
-      {{100, 900}, {150, 850}, 100},   // busy grew, total did not
-      {{100, 900}, {200, 850}, 100},   // idle went backwards faster: total shrank
-      {{100, 900}, {200, 820}, 100},   // busy grew more than total: clamped
+      {{100, 900}, {150, 950}, 50},   // the plain ratio
+      {{100, 900}, {100, 900}, 0},    // nothing grew: 0, not 100
+      {{100, 900}, {100, 1000}, 0},   // busy did not grow
+      {{100, 900}, {90, 1000}, 0},    // busy went backwards
+      {{100, 900}, {150, 850}, 100},  // busy grew, total did not
+      {{100, 900}, {200, 850}, 100},  // idle went backwards faster: total shrank
+      {{100, 900}, {200, 820}, 100},  // busy grew more than total: clamped
       {{0, 0}, {1, 3}, 25},
   };
   for (const auto& c : cases) {
