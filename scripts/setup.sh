@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   # build
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git python3
   zlib1g-dev nlohmann-json3-dev libfmt-dev libgtest-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   # running and testing the window

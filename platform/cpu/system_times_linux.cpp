@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/cpu/cpu_times.h"
@@ -63,9 +64,9 @@ class ProcStatSource final : public TimesSource {
 }  // namespace
 
 TimesSource& SystemTimes() {
-  // Stateless; one per process suffices.
-  static ProcStatSource source;
-  return source;
+  // Never destroyed: the sampling task may still measure while the process exits.
+  static ProcStatSource* const source = std::make_unique<ProcStatSource>().release();
+  return *source;
 }
 
 }  // namespace platform::cpu

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/error.h"
+#include "platform/shell/binding.h"
+#include "platform/shell/page_message.h"
+
+namespace platform::shell {
+
+// Calls the bound method a page call names. An unbound name (the start hook's included)
+// is refused and a wrong argument count rejected, both without calling anything; what the
+// method throws becomes the error.
+Result<nlohmann::json> DispatchCall(const Bindings& bindings, const CallMessage& call);
+
+// The call loop: takes page calls in order and runs each in a task of its own, which
+// answers through `answer` when the method returns.
+class CallLoop {
+ public:
+  using Answer = std::function<void(std::int64_t id, const Result<nlohmann::json>& result)>;
+
+  // bindings is read only once the first call arrives, so it may be filled after Start.
+  CallLoop(std::shared_ptr<const Bindings> bindings, Answer answer);
+  CallLoop(const CallLoop&) = delete;
+  CallLoop& operator=(const CallLoop&) = delete;
+  ~CallLoop();
+
+  void Start();
+  void Submit(CallMessage call);
+  // Ends the loop; calls already running finish in their own tasks and still answer.
+  void Stop();
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<CallMessage> calls;
+    bool stopped = false;
+  };
+  std::shared_ptr<const Bindings> bindings_;
+  Answer answer_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+  std::thread task_;
+};
+
+}  // namespace platform::shell

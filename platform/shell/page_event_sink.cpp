@@ -1,0 +1,33 @@
+#include "platform/shell/page_event_sink.h"
+
+#include "platform/shell/page_scripts.h"
+
+namespace platform::shell {
+
+PageEventSink::PageEventSink(std::shared_ptr<Backend> backend) : backend_(std::move(backend)) {}
+
+void PageEventSink::Deliver(std::string_view name, std::string_view json_args) {
+  {
+    const std::lock_guard lock(state_->mutex);
+    if (state_->gone) return;
+  }
+  const std::uint64_t ticket = ++sent_;
+  backend_->Post([backend = backend_, state = state_, ticket,
+                  script = DeliverScript(name, json_args)]() mutable {
+    backend->Evaluate(std::move(script), [state, ticket] {
+      const std::lock_guard lock(state->mutex);
+      state->finished = ticket;
+      state->changed.notify_all();
+    });
+  });
+  std::unique_lock lock(state_->mutex);
+  state_->changed.wait(lock, [&] { return state_->gone || state_->finished >= ticket; });
+}
+
+void PageEventSink::WindowGone() {
+  const std::lock_guard lock(state_->mutex);
+  state_->gone = true;
+  state_->changed.notify_all();
+}
+
+}  // namespace platform::shell

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "platform/shell/backend.h"
+#include "platform/shell/event_sink.h"
+
+namespace platform::shell {
+
+// Delivers events into the web view with one evaluation in flight: the next is sent only
+// when the page has run the last, so a backlog stays in the bounded queue instead of
+// piling up inside the web view. Once the window is gone nothing is delivered and no
+// delivery waits.
+class PageEventSink final : public EventSink {
+ public:
+  explicit PageEventSink(std::shared_ptr<Backend> backend);
+
+  void Deliver(std::string_view name, std::string_view json_args) override;
+  // From the main thread, when the message loop has ended.
+  void WindowGone();
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool gone = false;
+    std::uint64_t finished = 0;
+  };
+  std::shared_ptr<Backend> backend_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+  std::uint64_t sent_ = 0;  // the delivery task's own
+};
+
+}  // namespace platform::shell

@@ -1,0 +1,73 @@
+#include "platform/shell/page_scripts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/shell/browser_action.h"
+
+namespace platform::shell {
+namespace {
+
+TEST(JsStringLiteral, RoundTripsEveryAwkwardCharacter) {
+  std::string text = "quote \" backslash \\ slash / line\u2028para\u2029 k\xed\x95\x9c end";
+  for (int c = 0; c < 0x20; ++c) text += static_cast<char>(c);
+  const std::string literal = JsStringLiteral(text);
+  // Our escapes are all JSON escapes too, so a JSON parser reads the literal back.
+  EXPECT_EQ(nlohmann::json::parse(literal).get<std::string>(), text);
+  for (const char* raw : {"\n", "\r", "\u2028", "\u2029"}) {
+    EXPECT_EQ(literal.find(raw), std::string::npos) << literal;
+  }
+  EXPECT_EQ(literal.find('\0'), std::string::npos);
+}
+
+TEST(PageScripts, EndInVoidSoNoEvaluationReportsAValue) {
+  EXPECT_EQ(BindScript({"sys.Stats.GetCPUUsage"}),
+            R"(shell._bind(["sys.Stats.GetCPUUsage"]);void 0)");
+  EXPECT_EQ(DeliverScript("cpu_usage", R"([{"avg":37}])"),
+            R"(if(window.shell)shell._deliver("cpu_usage","[{\"avg\":37}]");void 0)");
+  EXPECT_EQ(SettleScript(4, std::nullopt, "null"), R"(shell._settle(4,null,"null");void 0)");
+  EXPECT_EQ(SettleScript(5, "no method", ""), R"(shell._settle(5,"no method",null);void 0)");
+  EXPECT_EQ(AddStyleScript("a{}"), R"(shell._addStyle("a{}");void 0)");
+  EXPECT_EQ(RunPageScript("x()"), R"js(shell._runScript("x()");void 0)js");
+}
+
+#ifndef _WIN32  // POSIX paths
+TEST(CheckBrowserTarget, AllowsOnlyWebUrlsAndExistingFiles) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::string file = (folder / "tarnwick-browser-target-test").string();
+  std::ofstream(file) << "x";
+  const struct {
+    const char* action;
+    const char* target;
+    bool allowed;
+  } cases[] = {
+      {"url", "https://example.org/a?b=c", true},
+      {"url", "HTTP://example.org", true},
+      {"url", "file:///etc/passwd", false},
+      {"url", "javascript:alert(1)", false},
+      {"url", "https://", false},
+      {"url", "https:///etc", false},
+      {"url", "https://example.org/a b", false},
+      {"url", "https://example.org/\n", false},
+      {"url", "--help", false},
+      {"file", file.c_str(), true},
+      {"file", folder.c_str(), false},
+      {"file", "/no/such/file", false},
+      {"file", "", false},
+      {"open", "https://example.org", false},
+  };
+  for (const auto& c : cases) {
+    const Result<BrowserTarget> target = CheckBrowserTarget(c.action, c.target);
+    EXPECT_EQ(target.ok(), c.allowed) << c.action << " " << c.target;
+  }
+  EXPECT_EQ(CheckBrowserTarget("file", file).value().kind, BrowserTarget::Kind::kFile);
+  std::filesystem::remove(file);
+}
+#endif
+
+}  // namespace
+}  // namespace platform::shell

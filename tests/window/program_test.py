@@ -1,0 +1,92 @@
+"""The real program's window under Xvfb: python3 program_test.py <case> <tarnwick binary>."""
+
+import sys
+import time
+
+from xsession import SCREEN, XSession, interrupt, wait_exit
+
+TITLE = "Tarnwick"
+
+
+def frame_extents(x, wid):
+    text = x.run("xprop", "-id", wid, "_NET_FRAME_EXTENTS")
+    left, right, top, bottom = (int(v) for v in text.split("=")[1].split(","))
+    return left, right, top, bottom
+
+
+def size_and_hints(x, wid, proc):
+    assert x.geometry(wid)[2:] == (512, 512), x.geometry(wid)
+    hints = x.run("xprop", "-id", wid, "WM_NORMAL_HINTS")
+    assert "program specified minimum size: 512 by 512" in hints, hints
+    assert "program specified maximum size: 512 by 512" in hints, hints
+    actions = x.run("xprop", "-id", wid, "_NET_WM_ALLOWED_ACTIONS")
+    assert "_NET_WM_ACTION_CLOSE" in actions, actions
+    assert "_NET_WM_ACTION_MINIMIZE" in actions, actions
+    for absent in ("_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                   "_NET_WM_ACTION_MAXIMIZE_VERT"):
+        assert absent not in actions, actions
+
+
+def centred(x, wid, proc):
+    cx, cy, cw, ch = x.geometry(wid)
+    left, right, top, bottom = frame_extents(x, wid)
+    outer_x, outer_y = cx - left, cy - top
+    outer_w, outer_h = cw + left + right, ch + top + bottom
+    expected = (SCREEN[0] // 2 - outer_w // 2, SCREEN[1] // 2 - outer_h // 2)
+    assert (outer_x, outer_y) == expected, ((outer_x, outer_y), expected, (left, right, top, bottom))
+
+
+def title(x, wid, proc):
+    assert x.run("xprop", "-id", wid, "_NET_WM_NAME").strip() == '_NET_WM_NAME(UTF8_STRING) = "Tarnwick"'
+    assert x.run("xprop", "-id", wid, "WM_NAME").split("=", 1)[1].strip() == '"Tarnwick"'
+
+
+def background(x, wid, proc):
+    cx, cy, cw, ch = x.geometry(wid)
+    corners = ((cx + 1, cy + 1), (cx + cw - 2, cy + 1), (cx + 1, cy + ch - 2),
+               (cx + cw - 2, cy + ch - 2))
+    # From the first frames on, the web view's default white never shows.
+    deadline = time.monotonic() + 2
+    while time.monotonic() < deadline:
+        seen = x.pixels(corners + ((cx + cw // 2, cy + 2),))
+        assert (255, 255, 255) not in seen, seen
+    time.sleep(1)  # the page has loaded and painted by now
+    assert x.pixels(corners) == [(19, 19, 19)] * 4, x.pixels(corners)
+
+
+def close_exits_zero(x, wid, proc):
+    time.sleep(3)  # the sampling task has emitted readings
+    x.run("wmctrl", "-F", "-c", TITLE)
+    code = wait_exit(proc, 10)
+    assert code == 0, code
+
+
+def interrupt_exits_zero(x, wid, proc):
+    time.sleep(2)
+    interrupt(proc)
+    code = wait_exit(proc, 10)
+    assert code == 0, code
+
+
+CASES = {f.__name__: f for f in (size_and_hints, centred, title, background, close_exits_zero,
+                                 interrupt_exits_zero)}
+
+
+def main():
+    case, binary = sys.argv[1], sys.argv[2]
+    with XSession() as x:
+        proc = x.start([binary])
+        try:
+            wid = x.find_window(TITLE)
+            CASES[case](x, wid, proc)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+            out, err = proc.communicate()
+            sys.stdout.write(out)
+            sys.stderr.write(err)
+    print("ok", case)
+
+
+if __name__ == "__main__":
+    main()
