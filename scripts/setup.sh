@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Tarnwick need on Debian 12:
-# Debian packages with apt-get, the page's npm packages from the lockfile.
+# Installs what building and running Tarnwick need on Debian 12 (with `test`, also what
+# its tests need): Debian packages with apt-get, the page's npm packages from the lockfile.
+#   scripts/setup.sh [test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Building and running the program.
 packages=(
-  # build
   build-essential cmake pkg-config git python3
-  zlib1g-dev nlohmann-json3-dev libfmt-dev libgtest-dev
+  zlib1g-dev nlohmann-json3-dev libfmt-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  # running and testing the window
-  xvfb xauth libgl1-mesa-dri x11-utils xdotool imagemagick openbox wmctrl dbus-x11
-  # page tests
-  chromium
+  xvfb xauth libgl1-mesa-dri
 )
+# Testing: GoogleTest, the window and page tests, sanitizers and fuzzing, the
+# Windows cross build under Wine.
+test_packages=(
+  libgtest-dev
+  x11-utils xdotool imagemagick openbox wmctrl dbus-x11
+  chromium
+  clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest
+  wine wine64 stress-ng
+  python3-fonttools eot2ttf woff2 sfnt2woff-zopfli
+)
+if [ "${1:-}" = test ]; then packages+=("${test_packages[@]}"); fi
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
