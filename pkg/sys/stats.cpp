@@ -6,9 +6,14 @@
 namespace sys {
 
 std::int64_t RoundShare(double share) {
-  // std::round works on the exact value: adding 0.5 and truncating would turn the
-  // largest double below one half into 1.
-  return static_cast<std::int64_t>(std::round(share));
+  // Compares the exact fraction with one half: adding 0.5 and truncating (as some C
+  // libraries' round does) turns the largest double below one half into 1.
+  const double whole = std::trunc(share);
+  const double fraction = share - whole;  // exact for every double
+  const auto rounded = static_cast<std::int64_t>(whole);
+  if (fraction >= 0.5) return rounded + 1;
+  if (fraction <= -0.5) return rounded - 1;
+  return rounded;
 }
 
 Stats::Stats()

@@ -64,9 +64,9 @@ std::string FormatTime(std::chrono::system_clock::time_point when) {
   std::tm local{};
 #ifdef _WIN32
   localtime_s(&local, &seconds);
-  long offset = 0;  // seconds east of UTC
-  _get_timezone(&offset);
-  offset = -offset + (local.tm_isdst > 0 ? 3600 : 0);
+  // Seconds east of UTC: the local fields read as if they were UTC, less the real time.
+  std::tm as_utc = local;
+  const long offset = static_cast<long>(_mkgmtime(&as_utc) - seconds);
 #else
   localtime_r(&seconds, &local);
   const long offset = local.tm_gmtoff;

@@ -55,7 +55,9 @@ struct Encoding {
   const char* name;
   unsigned code_page;
 };
-constexpr Encoding kEucKr{"EUC-KR", 51949};
+// Code page 949 writes the same bytes as EUC-KR for every KS X 1001 character and is
+// present on every Windows system (51949 is missing from some).
+constexpr Encoding kEucKr{"EUC-KR", 949};
 constexpr Encoding kEucJp{"EUC-JP", 20932};
 constexpr Encoding kGbk{"GBK", 936};
 

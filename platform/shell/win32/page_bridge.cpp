@@ -1,0 +1,69 @@
+#include "platform/shell/win32/page_bridge.h"
+
+#include <string_view>
+
+#include "platform/shell/win32/wide_text.h"
+
+namespace platform::win32 {
+namespace {
+
+constexpr DISPID kPostId = 1;
+
+}  // namespace
+
+HRESULT PageBridge::QueryInterface(REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
+    *object = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG PageBridge::AddRef() { return ++references_; }
+
+ULONG PageBridge::Release() { return references_ > 1 ? --references_ : 1; }
+
+HRESULT PageBridge::GetTypeInfoCount(UINT* count) {
+  if (count == nullptr) return E_POINTER;
+  *count = 0;
+  return S_OK;
+}
+
+HRESULT PageBridge::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+  if (info != nullptr) *info = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT PageBridge::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+  if (names == nullptr || ids == nullptr) return E_POINTER;
+  HRESULT result = S_OK;
+  for (UINT i = 0; i < count; ++i) {
+    const bool post = names[i] != nullptr && std::wstring_view(names[i]) == L"Post";
+    ids[i] = post && i == 0 ? kPostId : DISPID_UNKNOWN;
+    if (ids[i] == DISPID_UNKNOWN) result = DISP_E_UNKNOWNNAME;
+  }
+  return result;
+}
+
+HRESULT PageBridge::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                           EXCEPINFO*, UINT* bad_argument) {
+  if (id != kPostId) return DISP_E_MEMBERNOTFOUND;
+  if ((flags & DISPATCH_METHOD) == 0) return DISP_E_MEMBERNOTFOUND;
+  if (params == nullptr || params->cArgs != 1 || params->cNamedArgs != 0) {
+    return DISP_E_BADPARAMCOUNT;
+  }
+  const VARIANT& text = params->rgvarg[0];
+  if (text.vt != VT_BSTR) {
+    if (bad_argument != nullptr) *bad_argument = 0;
+    return DISP_E_TYPEMISMATCH;
+  }
+  if (result != nullptr) VariantInit(result);
+  const std::wstring_view wide(text.bstrVal, text.bstrVal ? SysStringLen(text.bstrVal) : 0);
+  if (on_post_) on_post_(Utf8(wide));
+  return S_OK;
+}
+
+}  // namespace platform::win32

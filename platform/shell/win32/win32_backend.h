@@ -1,0 +1,72 @@
+#pragma once
+
+#include <windows.h>
+// <windows.h> names CreateWindow as a macro; the backend interface has a method by that name.
+#undef CreateWindow
+
+#include <exdisp.h>
+#include <mshtml.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/shell/backend.h"
+#include "platform/shell/win32/browser_site.h"
+#include "platform/shell/win32/com_ref.h"
+#include "platform/shell/win32/page_bridge.h"
+
+namespace platform::shell::win32 {
+
+// The window on Win32 with the system's WebBrowser control embedded in place. Titles go
+// to the window as UTF-16, so they pass the language check unchanged.
+class Win32Backend final : public Backend {
+ public:
+  Win32Backend() = default;
+  Win32Backend(const Win32Backend&) = delete;
+  Win32Backend& operator=(const Win32Backend&) = delete;
+  ~Win32Backend() override;
+
+  bool unicode_titles() const override { return true; }
+  Error CreateWindow(const ShellConfig& config, Rgba background,
+                     MessageHandler on_message) override;
+  void SetBackground(Rgba background) override;
+  void LoadHostPage(std::string html, std::string runtime_js) override;
+  void Evaluate(std::string script, std::function<void()> done) override;
+  void Post(std::function<void()> task) override;
+  void Run() override;
+  void CloseWindow() override;
+  void OpenUrl(const std::string& url) override;
+  void OpenFile(const std::string& absolute_path) override;
+
+ private:
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  Error EmbedBrowser(bool context_menu);
+  Error AwaitDocument();
+  ::platform::win32::ComRef<IHTMLDocument2> Document() const;
+  void RunTasks();
+  void FitBrowser();
+  void ReleaseBrowser();
+  bool TranslateForBrowser(MSG& message) const;
+
+  DWORD owner_thread_ = 0;  // the window's thread, once CreateWindow has run
+  bool ole_initialised_ = false;
+  HWND window_ = nullptr;
+  HBRUSH background_ = nullptr;
+  MessageHandler on_message_;
+  ::platform::win32::PageBridge bridge_;
+  std::unique_ptr<::platform::win32::BrowserSite> site_;
+  ::platform::win32::ComRef<IOleObject> browser_object_;
+  ::platform::win32::ComRef<IWebBrowser2> browser_;
+
+  // Tasks for the window's thread, posted from any thread.
+  std::mutex tasks_mutex_;
+  std::deque<std::function<void()>> tasks_;
+  HWND task_target_ = nullptr;  // guarded by tasks_mutex_; none once the loop has ended
+  bool loop_ended_ = false;     // guarded by tasks_mutex_
+};
+
+}  // namespace platform::shell::win32

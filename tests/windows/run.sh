@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The Windows check: cross-builds the 64-bit Windows program and its unit tests with
+# MinGW-w64 (warnings as errors), checks the exe's PE headers and imports, and runs the
+# unit tests under Wine through CTest.
+#
+#   tests/windows/run.sh [BUILD_DIR [HOST_BUILD_DIR]]
+#
+# Defaults: build/windows and build/windows-host in the repository. Installs what it needs
+# with apt-get when it is missing (as root, or through sudo).
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(realpath -m "${1:-$repo/build/windows}")
+host_build=$(realpath -m "${2:-$repo/build/windows-host}")
+prefix=$build/prefix   # libraries built or staged for the target
+wine_prefix=$build/wine
+toolchain=$repo/cmake/mingw-w64-x86_64.cmake
+jobs=$(nproc)
+
+step() { printf '\n== windows: %s\n' "$*"; }
+fail() {
+  printf 'windows: FAILED: %s\n' "$*" >&2
+  exit 1
+}
+
+# --- packages -----------------------------------------------------------------------------
+packages=(
+  cmake make g++ pkg-config
+  zlib1g-dev libfmt-dev nlohmann-json3-dev googletest
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+  wine wine64
+  xvfb xauth x11-utils stress-ng
+)
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  step "installing ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
+
+export WINEPREFIX=$wine_prefix WINEARCH=win64 WINEDEBUG=-all
+stop_wine() { wineserver -k 2>/dev/null || true; }
+trap stop_wine EXIT
+
+# --- host generator -----------------------------------------------------------------------
+step "host generator"
+cmake -S "$repo/tools/embed_assets" -B "$host_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$host_build" -j"$jobs" --target embed_assets >/dev/null
+host_embed=$host_build/embed_assets
+[ -x "$host_embed" ] || fail "no host generator at $host_embed"
+
+# --- target libraries ---------------------------------------------------------------------
+# Debian has zlib for MinGW; GoogleTest is built here from Debian's sources, and fmt and
+# nlohmann-json are Debian's headers, used header-only.
+step "target libraries in $prefix"
+if [ ! -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S /usr/src/googletest -B "$build/deps/googletest" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=ON >/dev/null
+  cmake --build "$build/deps/googletest" -j"$jobs" >/dev/null
+  cmake --install "$build/deps/googletest" >/dev/null
+fi
+mkdir -p "$prefix/include" "$prefix/lib/cmake" "$prefix/share/cmake"
+rm -rf "$prefix/include/fmt" "$prefix/include/nlohmann" "$prefix/lib/cmake/fmt" \
+  "$prefix/share/cmake/nlohmann_json"
+cp -r /usr/include/fmt /usr/include/nlohmann "$prefix/include/"
+cp -r "$repo/tests/windows/cmake/fmt" "$prefix/lib/cmake/fmt"
+cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/nlohmann_json"
+
+# --- Wine -------------------------------------------------------------------------------
+# A private prefix; without the warm-up CTest can hang on Wine's service processes.
+step "Wine prefix $wine_prefix"
+if [ ! -f "$wine_prefix/system.reg" ]; then
+  mkdir -p "$wine_prefix"
+  # No Mono or Gecko installers: nothing can be downloaded here.
+  WINEDLLOVERRIDES="mscoree=;mshtml=" wineboot -i </dev/null >/dev/null 2>&1 ||
+    fail "wineboot could not create $wine_prefix"
+  wineserver -w
+fi
+# A persistent server; one may already run for this prefix.
+wineserver -p 2>/dev/null || true
+wine cmd /c exit </dev/null >/dev/null 2>&1 || fail "Wine does not start a program"
+
+# --- cross build ------------------------------------------------------------------------
+step "cross build in $build"
+# CTest's emulator, as one program: this CMake passes a list emulator to test discovery
+# as a single word.
+emulator=$build/wine-exec
+printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$repo/tests/windows/wine-exec.sh" "$wine_prefix" \
+  >"$emulator"
+chmod +x "$emulator"
+cmake -S "$repo" -B "$build" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DTARNWICK_MINGW_PREFIX="$prefix" -DTARNWICK_HOST_EMBED_ASSETS="$host_embed" \
+  -DTARNWICK_WERROR=ON \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" >/dev/null
+cmake --build "$build" -j"$jobs"
+
+# --- the exe's headers --------------------------------------------------------------------
+step "PE headers and imports of tarnwick.exe"
+exe=$build/tarnwick.exe
+[ -f "$exe" ] || fail "no $exe"
+headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+grep -Eq '^Magic[[:space:]]+020b[[:space:]]+\(PE32\+\)' <<<"$headers" || fail "not PE32+"
+grep -Eq '^Subsystem[[:space:]]+00000002[[:space:]]+\(Windows GUI\)' <<<"$headers" ||
+  fail "not a GUI-subsystem exe"
+# System DLLs that the program may import; anything else would have to ship beside it.
+system_dlls='^(kernel32|user32|gdi32|advapi32|ole32|oleaut32|shell32|shlwapi|comctl32|uxtheme|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
+imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+[ -n "$imports" ] || fail "no imports found"
+while read -r dll; do
+  grep -Eiq "$system_dlls" <<<"$dll" || fail "imports $dll, not a system DLL"
+done <<<"$imports"
+echo "imports: $(tr '\n' ' ' <<<"$imports")"
+
+# --- unit tests under Wine ----------------------------------------------------------------
+step "unit tests under Wine"
+# Keeps the server started above, or starts it again if it has gone.
+wineserver -p 2>/dev/null || true
+wine cmd /c exit </dev/null >/dev/null 2>&1
+(cd "$build" && ctest -L unit -j"$jobs" --output-on-failure --timeout 300 </dev/null)
+
+# --- the exe under Wine and Xvfb --------------------------------------------------------
+step "tarnwick.exe under Wine and Xvfb"
+# A fresh wineserver, so Wine's desktop process starts on the virtual display.
+wineserver -k 2>/dev/null || true
+wineserver -w
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  "$repo/tests/windows/exe_check.sh" "$build"
+
+# --- the processor-time facility against a real load ------------------------------------
+step "processor-time facility tracking a stress-ng load"
+probe=$build/bench/usage_probe.exe
+readings() { wine "$probe" "$1" </dev/null | tr -d '\r' | awk '{print $2}' | tr '\n' ' '; }
+quiet=$(readings 3)
+stress-ng --cpu "$jobs" --timeout 10s --quiet &
+stress=$!
+sleep 2
+loaded=$(readings 4)
+wait "$stress"
+echo "quiet: $quiet; all processors loaded: $loaded"
+quiet_min=$(tr ' ' '\n' <<<"$quiet" | sed '/^$/d' | sort -n | head -1)
+loaded_min=$(tr ' ' '\n' <<<"$loaded" | sed '/^$/d' | sort -n | head -1)
+[ -n "$quiet_min" ] && [ -n "$loaded_min" ] || fail "no readings"
+[ "$loaded_min" -ge 80 ] || fail "under full load a reading was $loaded_min, want 80 or more"
+[ "$quiet_min" -le $((loaded_min - 25)) ] ||
+  fail "the quiet reading $quiet_min is not clearly below the loaded $loaded_min"
+
+echo
+echo "windows: all checks passed"
