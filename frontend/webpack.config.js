@@ -14,6 +14,13 @@ const { RawSource } = require('webpack-sources');
 
 const dist = path.resolve(__dirname, 'dist');
 
+const FONT_TYPES = {
+  eot: 'application/vnd.ms-fontobject',
+  woff2: 'font/woff2',
+  woff: 'font/woff',
+  ttf: 'font/ttf'
+};
+
 // Minifies the extracted style sheet into one line (clean-css keeps the
 // rules and their order as written).
 class CssMinifyPlugin {
@@ -93,7 +100,14 @@ module.exports = {
           presets: [['@babel/preset-env', { targets: { ie: '11' }, modules: false, useBuiltIns: false }]]
         }
       },
-      { test: /\.css$/, use: [MiniCssExtractPlugin.loader, { loader: 'css-loader', options: { sourceMap: false } }] }
+      { test: /\.css$/, use: [MiniCssExtractPlugin.loader, { loader: 'css-loader', options: { sourceMap: false } }] },
+      // The font files go into the sheet as data URLs, whatever their size,
+      // each with its MIME type named here rather than guessed.
+      ...Object.entries(FONT_TYPES).map(([ext, mimetype]) => ({
+        test: new RegExp('\\.' + ext + '$'),
+        loader: 'url-loader',
+        options: { limit: true, mimetype: mimetype, esModule: false }
+      }))
     ]
   },
   optimization: {

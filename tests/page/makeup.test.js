@@ -6,13 +6,14 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { dist } = require('./support/paths');
+const { dist, frontend } = require('./support/paths');
 const { readScript, readStats, parse, moduleTable, walk, requests } = require('./support/bundle');
 
 const script = readScript();
 const stats = readStats();
 const ast = parse(script, 'latest');
 const { loader, modules } = moduleTable(ast);
+const fonts = path.join(frontend, 'src', 'assets', 'fonts');
 
 const POLYFILLS = [
   './node_modules/core-js/modules/es6.array.iterator.js',
@@ -177,28 +178,43 @@ test('the script text is UTF-8, ends with the source-map comment without a line 
   assert.deepEqual(fs.readdirSync(dist).filter((f) => f.endsWith('.js')), ['app.js']);
 });
 
-test("the style sheet is one line of printable ASCII holding the root component's rules in order", () => {
+// The sheet as built, with each font's base64 text standing as DATA.
+const SHEET = [
+  '#app{font-family:Roboto,Helvetica,Arial,sans-serif;-webkit-font-smoothing:antialiased;' +
+    '-moz-osx-font-smoothing:grayscale;text-align:center;color:#eee;margin-top:60px}',
+  'html{height:100%;overflow:hidden;background-color:#131313}',
+  '@font-face{font-family:Roboto;font-style:normal;font-weight:400;' +
+    'src:url(data:application/vnd.ms-fontobject;base64,DATA);' +
+    'src:local("Roboto"),local("Roboto-Regular"),' +
+    'url(data:application/vnd.ms-fontobject;base64,DATA?#iefix) format("embedded-opentype"),' +
+    'url(data:font/woff2;base64,DATA) format("woff2"),' +
+    'url(data:font/woff;base64,DATA) format("woff"),' +
+    'url(data:font/ttf;base64,DATA) format("truetype")}',
+  '#text{color:#fff}'
+].join('');
+
+// The committed font file behind each data source, in the order of the sheet.
+const FACE_FILES = ['Roboto-Regular.eot', 'Roboto-Regular.eot', 'Roboto-Regular.woff2', 'Roboto-Regular.woff', 'Roboto-Regular.ttf'];
+
+test("the style sheet is one line of printable ASCII: the root component's four rules, exactly", () => {
   const css = fs.readFileSync(path.join(dist, 'app.css'), 'latin1');
   assert.match(css, /^[\x20-\x7e]+$/);
-  const rules = [...css.matchAll(/([^{}]+)\{([^{}]*)\}/g)].map((m) => [m[1], m[2].split(';')]);
-  assert.equal(rules.map((r) => r[0] + '{' + r[1].join(';') + '}').join(''), css, 'only whole rules');
-  assert.deepEqual(rules, [
-    [
-      '#app',
-      [
-        'font-family:Roboto,Helvetica,Arial,sans-serif',
-        '-webkit-font-smoothing:antialiased',
-        '-moz-osx-font-smoothing:grayscale',
-        'text-align:center',
-        'color:#eee',
-        'margin-top:60px'
-      ]
-    ],
-    ['html', ['height:100%', 'overflow:hidden', 'background-color:#131313']],
-    ['#text', ['color:#fff']]
-  ]);
-  // Extracted: the script carries none of the rules.
-  for (const declaration of ['margin-top:60px', '#131313', 'font-smoothing']) {
-    assert.equal(script.indexOf(declaration), -1, declaration);
+  // Data runs to the next "?" or ")"; below it must be exactly the file's
+  // base64 text, so nothing else can hide in it.
+  const data = [];
+  const form = css.replace(/(url\(data:[^;,()]*;base64,)([^?)]*)/g, (m, head, text) => {
+    data.push(text);
+    return head + 'DATA';
+  });
+  assert.equal(form, SHEET);
+  assert.equal(data.length, FACE_FILES.length);
+  data.forEach((text, i) => {
+    const file = fs.readFileSync(path.join(fonts, FACE_FILES[i]));
+    // Standard alphabet, padded: the text is exactly the file's encoding.
+    assert.ok(text === file.toString('base64'), `source ${i + 1} is not ${FACE_FILES[i]} in standard base64`);
+  });
+  // Extracted: the script carries neither the rules nor the font.
+  for (const part of ['margin-top:60px', '#131313', 'font-smoothing', '@font-face', data[2].slice(0, 64)]) {
+    assert.equal(script.indexOf(part), -1, part);
   }
 });

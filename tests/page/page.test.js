@@ -4,7 +4,11 @@
 // the real runtime the way the shell starts it, fed with "cpu_usage" events.
 const { test, before, after, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
 const { launch, Host, pageAssets } = require('./support/shell');
+const { frontend } = require('./support/paths');
 
 const assets = pageAssets();
 
@@ -95,9 +99,9 @@ test('start-up: one #app, the sheet in force, an empty arc with "CPU Usage" and 
       sheet: document.querySelector('head style').textContent,
       background: html.backgroundColor,
       overflow: html.overflow,
+      height: html.height,
       top: box.top,
-      width: box.width,
-      scrolls: document.documentElement.scrollHeight > innerHeight && scrollY !== 0
+      width: box.width
     };
   });
   assert.deepEqual(view, {
@@ -106,9 +110,9 @@ test('start-up: one #app, the sheet in force, an empty arc with "CPU Usage" and 
     sheet: assets.css,
     background: 'rgb(19, 19, 19)',
     overflow: 'hidden',
+    height: '512px',
     top: 60,
-    width: 496,
-    scrolls: false
+    width: 496
   });
   await recordUpdates();
   await settle();
@@ -184,4 +188,101 @@ test('beneath the chart, the credit paragraph reads "Made by" and the name in st
     text: 'Made by Orrelby',
     colors: ['rgb(255, 255, 255)', 'rgb(255, 255, 255)']
   });
+});
+
+test('content taller than the window: the page stays 512 px tall, shows no scroll bar and does not scroll', async () => {
+  await host.startPage(assets);
+  await host.page.evaluate(() => {
+    const tall = document.createElement('div');
+    tall.style.height = '3000px';
+    document.getElementById('app').appendChild(tall);
+  });
+  // Width left beside a scroll bar, and how far the wheel scrolled the page.
+  const underWheel = async (overflow) => {
+    await host.page.evaluate((o) => {
+      document.documentElement.style.overflow = o;
+      scrollTo(0, 0);
+    }, overflow);
+    await host.page.mouse.move(256, 256);
+    await host.page.mouse.wheel(0, 800);
+    await host.page.waitForTimeout(300);
+    return host.page.evaluate(() => ({
+      height: getComputedStyle(document.documentElement).height,
+      clientWidth: document.documentElement.clientWidth,
+      scrolled: scrollY
+    }));
+  };
+  assert.deepEqual(await underWheel(''), { height: '512px', clientWidth: 512, scrolled: 0 });
+  // The same page with the sheet's overflow overridden does show a bar and
+  // scroll: the browser here draws bars and takes the wheel.
+  const open = await underWheel('auto');
+  assert.ok(open.clientWidth < 512 && open.scrolled > 0, JSON.stringify(open));
+});
+
+// The font that draws the text of the first element matching the selector,
+// as the browser reports it, and whether it came from a web font.
+async function drawnIn(h, selector) {
+  await h.cdp.send('DOM.enable');
+  await h.cdp.send('CSS.enable');
+  const { root } = await h.cdp.send('DOM.getDocument');
+  const { nodeId } = await h.cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+  const { fonts } = await h.cdp.send('CSS.getPlatformFontsForNode', { nodeId });
+  return fonts.map((f) => [f.familyName, f.postScriptName, f.isCustomFont]);
+}
+
+// Starts the page, recording the data URLs that the browser fetches, and
+// waits until the fonts in use have loaded.
+async function startRecordingData(h) {
+  const fetched = [];
+  await h.cdp.send('Network.enable');
+  h.cdp.on('Network.requestWillBeSent', (e) => e.request.url.startsWith('data:') && fetched.push(e.request.url));
+  await h.startPage(assets);
+  await h.page.evaluate(() => document.fonts.ready);
+  return fetched;
+}
+
+test("the credit paragraph, bold name included, is drawn in the sheet's Roboto face, fetched from its WOFF2 data", async () => {
+  const fetched = await startRecordingData(host);
+  const faces = await host.page.evaluate(() =>
+    Array.from(document.fonts).map((f) => [f.family, f.style, f.weight, f.status])
+  );
+  assert.deepEqual(faces, [['Roboto', 'normal', '400', 'loaded']]);
+  assert.equal(
+    await host.page.evaluate(() => getComputedStyle(document.getElementById('text')).fontFamily),
+    'Roboto, Helvetica, Arial, sans-serif'
+  );
+  const roboto = [['Roboto', 'Roboto-Regular', true]];
+  assert.deepEqual(await drawnIn(host, '#text'), roboto);
+  assert.deepEqual(await drawnIn(host, '#text strong'), roboto);
+  // The chart's labels keep the chart's own font.
+  for (const [family, , web] of await drawnIn(host, '.apexcharts-datalabel-label')) {
+    assert.ok(family !== 'Roboto' && !web, family);
+  }
+  // No system Roboto here, so the first source this engine takes is the WOFF2,
+  // and it takes no other.
+  const woff2 = fs.readFileSync(path.join(frontend, 'src', 'assets', 'fonts', 'Roboto-Regular.woff2'));
+  assert.deepEqual(fetched, ['data:font/woff2;base64,' + woff2.toString('base64')]);
+});
+
+test('with a Roboto installed in the system, that font draws the credit paragraph and no font data is fetched', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-fonts-'));
+  fs.copyFileSync(path.join(frontend, 'src', 'assets', 'fonts', 'Roboto-Regular.ttf'), path.join(dir, 'Roboto-Regular.ttf'));
+  const config = path.join(dir, 'fonts.conf');
+  fs.writeFileSync(
+    config,
+    '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n' +
+      '<include ignore_missing="yes">/etc/fonts/fonts.conf</include>\n' +
+      `<dir>${dir}</dir>\n<cachedir>${path.join(dir, 'cache')}</cachedir>\n</fontconfig>\n`
+  );
+  const installed = await launch({ env: { ...process.env, FONTCONFIG_FILE: config } });
+  try {
+    const h = await Host.open(installed);
+    const fetched = await startRecordingData(h);
+    assert.deepEqual(await drawnIn(h, '#text'), [['Roboto', 'Roboto-Regular', false]]);
+    assert.deepEqual(fetched.filter((url) => url.startsWith('data:font/') || url.startsWith('data:application/')), []);
+    assert.deepEqual(h.pageErrors, []);
+  } finally {
+    await installed.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });

@@ -28,9 +28,16 @@ function pageAssets() {
   return { css: read(path.join(dist, 'app.css')), js: read(path.join(dist, 'app.js')) };
 }
 
-function launch() {
+// Scroll bars stay on, as in the real window (the driver hides them in
+// headless mode unless told not to). env: the browser's environment.
+function launch({ env } = {}) {
   const { chromium } = requireFrontend('playwright-core');
-  return chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS });
+  return chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: CHROMIUM_ARGS,
+    ignoreDefaultArgs: ['--hide-scrollbars'],
+    env: env || process.env
+  });
 }
 
 // JSON text is a valid JavaScript string literal once U+2028/U+2029 are escaped.
