@@ -3,8 +3,8 @@
 # then measures for 60 s and prints
 #   - processor time of the whole process tree (the program and WebKit's helper
 #     processes) as % of one core,
-#   - total PSS of that tree at the end,
-#   - the time from exec to the window being mapped.
+#   - total PSS and USS of that tree: at the end, and mean and max over the measurement,
+#   - the times from exec to the window being mapped and to the gauge's first frame.
 # Usage: bench/overhead.sh [path/to/tarnwick]   (default: build/release/tarnwick)
 # Not a test: the figures depend on the machine.
 set -euo pipefail
@@ -31,6 +31,7 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 export HOME="$work" XDG_RUNTIME_DIR="$work"
 
 mapped() { xwininfo -name Tarnwick 2>/dev/null | grep -q IsViewable; }
+here=$(cd "$(dirname "$0")" && pwd)
 
 start_ns=$(date +%s%N)
 "$binary" >"$work/out" 2>&1 &
@@ -41,6 +42,8 @@ until mapped; do
   sleep 0.002
 done
 mapped_ms=$(( ($(date +%s%N) - start_ns) / 1000000 ))
+window=$(xwininfo -name Tarnwick | awk '/Window id:/ { print $4 }')
+frame_ms=$(/usr/bin/python3 "$here/first_frame.py" "$window" "$start_ns")
 
 # The program and every process below it.
 tree() {
@@ -58,10 +61,29 @@ ticks() {
   done
 }
 
+# Total PSS and USS of the tree in KiB, as "pss uss".
+memory() {
+  local pss_sum=0 uss_sum=0 pss uss
+  for pid in $(tree "$program"); do
+    read -r pss uss < <(awk '/^Pss:/ { p = $2 } /^Private_(Clean|Dirty):/ { u += $2 }
+      END { print p + 0, u + 0 }' /proc/"$pid"/smaps_rollup 2>/dev/null || echo 0 0)
+    pss_sum=$((pss_sum + ${pss:-0}))
+    uss_sum=$((uss_sum + ${uss:-0}))
+  done
+  echo "$pss_sum $uss_sum"
+}
+
 sleep "$settle"
 before=$(ticks $(tree "$program"))
 t0=$(date +%s%N)
-sleep "$measure"
+# The heap grows and shrinks with the chart's redraws: memory is sampled through the
+# measurement, every 5 s, besides its value at the end.
+samples=()
+for _ in $(seq $((measure / 5))); do
+  sleep 5
+  samples+=("$(memory)")
+done
+sleep $((measure % 5))
 after=$(ticks $(tree "$program"))
 t1=$(date +%s%N)
 
@@ -70,12 +92,13 @@ cpu=$(awk -v hz="$hz" -v ns=$((t1 - t0)) '
   NR == FNR { start[$1] = $2; next }
   { used += $2 - (($1 in start) ? start[$1] : 0) }
   END { printf "%.1f", used / hz / (ns / 1e9) * 100 }' <(echo "$before") <(echo "$after"))
-pss_kb=0
-processes=0
-for pid in $(tree "$program"); do
-  kb=$(awk '/^Pss:/ { print $2 }' /proc/"$pid"/smaps_rollup 2>/dev/null || echo 0)
-  pss_kb=$((pss_kb + ${kb:-0}))
-  processes=$((processes + 1))
+processes=$(tree "$program" | wc -w)
+read -r pss_kb uss_kb < <(memory)
+# Library pages shared with WebKit processes outside the tree lower its PSS.
+mine=" $(tree "$program") "
+others=0
+for pid in $(pgrep -f 'WebKit(Web|Network)Process' || true); do
+  [[ $mine == *" $pid "* ]] || others=$((others + 1))
 done
 
 kill -INT "$program"
@@ -83,6 +106,15 @@ code=0
 wait "$program" || code=$?
 
 echo "processor time (${measure} s after ${settle} s settle, ${processes} processes): ${cpu} % of one core"
-echo "total PSS: $((pss_kb / 1024)) MiB"
+summary() {  # column of the samples, then the value at the end, in KiB
+  printf '%s\n' "${samples[@]}" | awk -v col="$1" -v end="$2" '
+    { sum += $col; if ($col > max) max = $col; n++ }
+    END { if (!n) { sum = max = end; n = 1 }
+          mib = 1024; printf "%d MiB (%d MB) at the end, mean %d MiB, max %d MiB",
+          end / mib, end * 1.024 / 1000, sum / n / mib, max / mib }'
+}
+echo "total PSS: $(summary 1 "$pss_kb"); WebKit processes outside the tree: ${others}"
+echo "total USS: $(summary 2 "$uss_kb")"
 echo "exec to window mapped: ${mapped_ms} ms"
+echo "exec to first gauge frame: ${frame_ms} ms"
 echo "exit code after SIGINT: ${code}"

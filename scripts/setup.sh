@@ -16,7 +16,7 @@ packages=(
 # Windows cross build under Wine.
 test_packages=(
   libgtest-dev
-  x11-utils xdotool imagemagick openbox wmctrl dbus-x11
+  x11-utils x11-apps xdotool imagemagick openbox wmctrl dbus-x11 util-linux
   chromium
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest

@@ -1,6 +1,7 @@
 #include "platform/shell/page_message.h"
 
-#include <regex>
+#include <cstdint>
+#include <string>
 
 #include <fmt/core.h>
 
@@ -12,15 +13,43 @@ using nlohmann::json;
 std::optional<std::int64_t> ReadId(const json& message) {
   const auto id = message.find("id");
   if (id == message.end() || !id->is_number_integer()) return std::nullopt;
+  // Above the signed range the id would wrap, and the answer would go to another call.
+  if (id->is_number_unsigned() &&
+      id->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+    return std::nullopt;
+  }
   return id->get<std::int64_t>();
 }
 
-// For a text that is not JSON: a call id written in it, if one can be made out.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The id written at `at` (just behind a quoted "id"): blanks, a colon, blanks, up to 18
+// digits with an optional minus, then a blank, a comma or a closing brace.
+std::optional<std::int64_t> IdAt(std::string_view text, std::size_t at) {
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  if (at == text.size() || text[at] != ':') return std::nullopt;
+  ++at;
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  const std::size_t start = at;
+  if (at < text.size() && text[at] == '-') ++at;
+  const std::size_t digits = at;
+  while (at < text.size() && at - digits < 19 && text[at] >= '0' && text[at] <= '9') ++at;
+  const std::size_t count = at - digits;
+  if (count == 0 || count > 18 || at == text.size()) return std::nullopt;
+  if (!IsBlank(text[at]) && text[at] != ',' && text[at] != '}') return std::nullopt;
+  return std::stoll(std::string(text.substr(start, at - start)));
+}
+
+// For a text that is not JSON: a call id written in it, if one can be made out. Scanned
+// by hand: a regular expression recurses once a character and overflows the stack on a
+// long message.
 std::optional<std::int64_t> ScanId(std::string_view text) {
-  static const std::regex kId(R"re("id"\s*:\s*(-?[0-9]{1,18})[\s,}])re");
-  std::match_results<std::string_view::const_iterator> match;
-  if (!std::regex_search(text.begin(), text.end(), match, kId)) return std::nullopt;
-  return std::stoll(match[1].str());
+  constexpr std::string_view kKey = "\"id\"";
+  for (std::size_t at = text.find(kKey); at != std::string_view::npos;
+       at = text.find(kKey, at + 1)) {
+    if (const std::optional<std::int64_t> id = IdAt(text, at + kKey.size())) return id;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> ReadString(const json& message, const char* key) {

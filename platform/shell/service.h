@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -66,6 +69,26 @@ nlohmann::json ToJson(const std::unique_ptr<T>& value) {
   return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
 }
 
+// One page argument as the parameter's type. A whole-number parameter takes only a JSON
+// whole number within its range: nlohmann would cast 1e300 or -1 without a word.
+template <typename T>
+T ArgFromJson(const nlohmann::json& arg) {
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    if (arg.is_number_unsigned()) {
+      const auto value = arg.get<std::uint64_t>();
+      if (value <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
+        return static_cast<T>(value);
+      }
+    } else if (arg.is_number_integer()) {
+      const auto value = arg.get<std::int64_t>();
+      if (std::in_range<T>(value)) return static_cast<T>(value);
+    }
+    throw std::invalid_argument(fmt::format("{} is not a whole number in range", arg.dump()));
+  } else {
+    return arg.get<T>();
+  }
+}
+
 template <typename R>
 std::vector<std::string> ResultKinds() {
   if constexpr (std::is_void_v<R>) {
@@ -80,16 +103,18 @@ Result<nlohmann::json> CallWithJson(T& self, R (T::*fn)(Args...), const nlohmann
                                     std::index_sequence<I...>) {
   try {
     if constexpr (std::is_void_v<R>) {
-      (self.*fn)(args.at(I).template get<std::decay_t<Args>>()...);
+      (self.*fn)(ArgFromJson<std::decay_t<Args>>(args.at(I))...);
       return nlohmann::json(nullptr);
     } else if constexpr (std::is_same_v<R, Error>) {
-      const Error error = (self.*fn)(args.at(I).template get<std::decay_t<Args>>()...);
+      const Error error = (self.*fn)(ArgFromJson<std::decay_t<Args>>(args.at(I))...);
       if (error) return error;
       return nlohmann::json(nullptr);
     } else {
-      return ToJson((self.*fn)(args.at(I).template get<std::decay_t<Args>>()...));
+      return ToJson((self.*fn)(ArgFromJson<std::decay_t<Args>>(args.at(I))...));
     }
   } catch (const nlohmann::json::exception& e) {
+    return Error(fmt::format("bad argument: {}", e.what()));
+  } catch (const std::invalid_argument& e) {
     return Error(fmt::format("bad argument: {}", e.what()));
   }
 }

@@ -87,5 +87,19 @@ TEST(BindServices, RefusesNamesThePageCouldNotReach) {
   }
 }
 
+TEST(MakeMethod, WholeNumberParametersTakeOnlyWholeNumbersInRange) {
+  const auto probe = std::make_shared<Probe>();
+  const Method add = MakeMethod("Add", probe, &Probe::Add);
+  const auto sum = add.call(nlohmann::json::parse("[-1, 2]"));
+  ASSERT_TRUE(sum.ok());
+  EXPECT_EQ(sum.value(), 1);
+  for (const char* args : {"[1e300, 1]", "[1.5, 1]", "[4294967296, 0]", "[-2147483649, 0]",
+                           "[18446744073709551615, 0]", "[\"3\", 1]", "[true, 1]", "[null, 1]"}) {
+    const auto answer = add.call(nlohmann::json::parse(args));
+    ASSERT_FALSE(answer.ok()) << args;
+    EXPECT_NE(answer.error().message().find("bad argument"), std::string::npos) << args;
+  }
+}
+
 }  // namespace
 }  // namespace platform::shell

@@ -52,8 +52,9 @@ class XSession:
         result = subprocess.run(argv, env=self.env, capture_output=True, text=True)
         return result.stdout
 
-    def start(self, argv):
+    def start(self, argv, stdin=False):
         proc = subprocess.Popen(argv, env=self.env, stdout=subprocess.PIPE,
+                                stdin=subprocess.PIPE if stdin else None,
                                 stderr=subprocess.PIPE, text=True, bufsize=1)
         self.procs.append(proc)
         return proc

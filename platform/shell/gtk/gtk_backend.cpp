@@ -75,6 +75,29 @@ void LaunchDefault(const std::string& uri) {
   g_app_info_launch_default_for_uri_async(uri.c_str(), nullptr, nullptr, OnLaunched, nullptr);
 }
 
+struct MemoryPressureFree {
+  void operator()(WebKitMemoryPressureSettings* settings) const {
+    webkit_memory_pressure_settings_free(settings);
+  }
+};
+
+// Ephemeral: the program keeps no files, and WebKit would otherwise write to the home
+// folder. The page is one small document redrawn every second: a tight memory budget
+// makes the web process give back what the redraws leave behind, every few seconds,
+// instead of letting its heap grow towards a share of the machine's memory.
+ObjectRef<WebKitWebContext> NewWebContext() {
+  const std::unique_ptr<WebKitMemoryPressureSettings, MemoryPressureFree> memory(
+      webkit_memory_pressure_settings_new());
+  webkit_memory_pressure_settings_set_memory_limit(memory.get(), 50);  // MB
+  webkit_memory_pressure_settings_set_conservative_threshold(memory.get(), 0.2);
+  webkit_memory_pressure_settings_set_strict_threshold(memory.get(), 0.5);
+  webkit_memory_pressure_settings_set_poll_interval(memory.get(), 2.0);  // seconds
+  const auto data = Own(webkit_website_data_manager_new_ephemeral());
+  return Own(
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                      "memory-pressure-settings", memory.get(), nullptr)));
+}
+
 }  // namespace
 
 GtkBackend::~GtkBackend() {
@@ -97,9 +120,7 @@ Error GtkBackend::CreateWindow(const ShellConfig& config, Rgba background,
                                  GTK_STYLE_PROVIDER(background_css_),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
-  // Ephemeral: the program keeps no files, and WebKit would otherwise write to the home
-  // folder.
-  const auto context = Own(webkit_web_context_new_ephemeral());
+  const auto context = NewWebContext();
   const auto content = Own(webkit_user_content_manager_new());
   const auto settings = Own(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(settings.get(), !config.disable_inspector);

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Soak run: the real program under its own Xvfb for a long time (default one hour).
+# Every minute it prints the RSS and PSS of the program's own process and of its whole
+# process tree (the program and WebKit's helper processes); at the end the growth per
+# hour of each, as the least-squares slope over the samples after the first minute.
+# Usage: bench/soak.sh [SECONDS] [path/to/tarnwick]
+#   (defaults: 3600 and build/release/tarnwick)
+# Not a test: the goal (no growth beyond noise, under 1 MB an hour in the program's own
+# process) is read off the figures.
+set -euo pipefail
+
+duration=${1:-3600}
+binary=${2:-$(dirname "$0")/../build/release/tarnwick}
+[[ $duration =~ ^[0-9]+$ ]] || { echo "soak: SECONDS must be a whole number" >&2; exit 1; }
+[ -x "$binary" ] || { echo "soak: no program at $binary" >&2; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "soak: Xvfb did not report a display" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+export HOME="$work" XDG_RUNTIME_DIR="$work"
+
+"$binary" >"$work/out" 2>&1 &
+program=$!
+pids=("$program" "${pids[@]}")
+
+# The program and every process below it.
+tree() {
+  local all=("$1") i=0
+  while [ $i -lt ${#all[@]} ]; do
+    for child in $(cat /proc/"${all[$i]}"/task/*/children 2>/dev/null); do all+=("$child"); done
+    i=$((i + 1))
+  done
+  echo "${all[@]}"
+}
+
+# RSS and PSS of one process in KiB, as "rss pss".
+memory_of() {
+  awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } END { print r + 0, p + 0 }' \
+    /proc/"$1"/smaps_rollup 2>/dev/null || echo 0 0
+}
+
+# "seconds own_rss own_pss tree_rss tree_pss processes", memory in KiB.
+sample() {
+  local rss=0 pss=0 r p own n=0
+  own=$(memory_of "$program")
+  for pid in $(tree "$program"); do
+    read -r r p < <(memory_of "$pid")
+    rss=$((rss + r)) pss=$((pss + p)) n=$((n + 1))
+  done
+  echo "$1 $own $rss $pss $n"
+}
+
+alive() { kill -0 "$program" 2>/dev/null; }
+
+echo "soak: $binary for ${duration} s; memory in MiB"
+printf '%6s %10s %10s %10s %10s %5s\n' minute own_rss own_pss tree_rss tree_pss procs
+start=$(date +%s)
+: >"$work/samples"
+for ((minute = 1; minute * 60 <= duration; minute++)); do
+  sleep $((start + minute * 60 - $(date +%s)))
+  alive || { echo "soak: the program ended" >&2; tail -5 "$work/out" >&2; exit 1; }
+  sample "$((minute * 60))" | tee -a "$work/samples" |
+    awk '{ printf "%6d %10.2f %10.2f %10.2f %10.2f %5d\n", $1 / 60, $2 / 1024, $3 / 1024,
+           $4 / 1024, $5 / 1024, $6 }'
+done
+
+alive || { echo "soak: the program ended" >&2; exit 1; }
+kill -INT "$program"
+code=0
+wait "$program" || code=$?
+
+# Least-squares slope of each column over the samples after the first, in MiB an hour.
+awk 'NR > 1 { n++; x[n] = $1; for (c = 2; c <= 5; c++) y[c, n] = $c }
+  END {
+    if (n < 2) { print "growth per hour: too few samples (run at least 3 minutes)"; exit }
+    split("own_rss own_pss tree_rss tree_pss", name)
+    for (i = 1; i <= n; i++) mx += x[i] / n
+    for (i = 1; i <= n; i++) sxx += (x[i] - mx) ^ 2
+    printf "growth per hour (from minute 2 on, %d samples):", n
+    for (c = 2; c <= 5; c++) {
+      my = 0; sxy = 0
+      for (i = 1; i <= n; i++) my += y[c, i] / n
+      for (i = 1; i <= n; i++) sxy += (x[i] - mx) * (y[c, i] - my)
+      printf " %s %+.2f MiB", name[c - 1], sxy / sxx * 3600 / 1024
+    }
+    print ""
+  }' "$work/samples"
+echo "errors logged: $(grep -c ' level=error ' "$work/out" || true); exit code after SIGINT: $code"

@@ -1,0 +1,192 @@
+// The shell with the program's real page and the real statistics service, driven by the
+// window test through standard input, one command a line:
+//
+//   readings <n>   let the statistics service take n more real readings (it takes none
+//                  until told, so the test knows which readings the page was sent)
+//   emit <json>    emit "cpu_usage" with the JSON argument list, as the service would
+//   probe          evaluate the probe script in the page; it answers with one
+//                  "REPORT <json>" line: the gauge's labels, arc and box, and the
+//                  readings the page received since the first probe; nothing before
+//                  the page has loaded
+//
+// Every real reading taken is printed as "MEASURED <share>".
+
+#include <charconv>
+#include <condition_variable>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include "page_assets.h"
+#include "pkg/sys/stats.h"
+#include "platform/assets/asset_store.h"
+#include "platform/cpu/total_cpu_percent.h"
+#include "platform/shell/app.h"
+#include "platform/shell/backend.h"
+#include "platform/shell/service.h"
+#include "platform/startup/startup.h"
+
+namespace {
+
+using nlohmann::json;
+using platform::Error;
+using platform::shell::ShellRuntime;
+
+void PrintLine(std::string_view tag, std::string_view text) {
+  std::printf("%.*s %.*s\n", static_cast<int>(tag.size()), tag.data(),
+              static_cast<int>(text.size()), text.data());
+  std::fflush(stdout);
+}
+
+// Holds the statistics service's measurements back until the test allows them.
+class ReadingGate {
+ public:
+  void Allow(int count) {
+    const std::lock_guard lock(mutex_);
+    allowed_ += count;
+    changed_.notify_all();
+  }
+
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return allowed_ > 0; });
+    --allowed_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int allowed_ = 0;
+};
+
+sys::Stats::Measure GatedMeasure(std::shared_ptr<ReadingGate> gate) {
+  return [gate](std::chrono::nanoseconds interval, bool per_cpu) {
+    gate->Pass();
+    auto shares = platform::cpu::TotalCpuPercent(interval, per_cpu);
+    if (shares.ok() && !shares.value().empty()) {
+      // Exact, so that the test rounds the very value the service rounds.
+      PrintLine("MEASURED", fmt::format("{}", shares.value().front()));
+    }
+    return shares;
+  };
+}
+
+// Installs a recorder of the readings on its first run (after the gauge subscribed, so
+// it sees each reading after the gauge has), then reports what the page shows.
+constexpr std::string_view kProbeScript = R"js(
+(function () {
+  // Before the page has loaded there is nothing to probe nor anyone to tell.
+  if (!window.backend || !backend.Probe) return;
+  var probe = window.probe;
+  if (!probe) {
+    probe = window.probe = { readings: [] };
+    shell.OnEvent('cpu_usage', function () {
+      probe.readings.push(Array.prototype.slice.call(arguments));
+    });
+  }
+  var state = { apps: document.querySelectorAll('#app').length, readings: probe.readings };
+  var svg = document.querySelector('#app svg.apexcharts-svg');
+  if (svg) {
+    var text = function (selector) {
+      var node = svg.querySelector(selector);
+      return node ? node.textContent : null;
+    };
+    var arc = svg.querySelector('.apexcharts-radial-series path');
+    var track = svg.querySelector('.apexcharts-radialbar-track path');
+    var ring = track.getBoundingClientRect();
+    state.label = text('.apexcharts-datalabel-label');
+    state.value = text('.apexcharts-datalabel-value');
+    state.filled = arc ? arc.getTotalLength() / track.getTotalLength() : 0;
+    // The track's centre line, in the page's pixels.
+    state.ring = { x: ring.left + ring.width / 2, y: ring.top + ring.height / 2,
+                   r: ring.width / 2 };
+    state.stroke = parseFloat(track.getAttribute('stroke-width'));
+  }
+  backend.Probe.Report(JSON.stringify(state));
+})();
+void 0
+)js";
+
+class Probe final : public platform::shell::Service, public std::enable_shared_from_this<Probe> {
+ public:
+  Probe(std::shared_ptr<platform::shell::Backend> backend, std::shared_ptr<ReadingGate> gate)
+      : backend_(std::move(backend)), gate_(std::move(gate)) {}
+
+  Error Startup(ShellRuntime runtime) {
+    std::thread([runtime, backend = backend_, gate = gate_] {
+      for (std::string line; std::getline(std::cin, line);) {
+        const std::size_t space = line.find(' ');
+        const std::string command = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+        int count = 0;
+        if (command == "readings" &&
+            std::from_chars(rest.data(), rest.data() + rest.size(), count).ec == std::errc()) {
+          gate->Allow(count);
+        } else if (command == "emit") {
+          json args = json::parse(rest, nullptr, false);
+          if (args.is_discarded()) {
+            PrintLine("UNKNOWN", line);
+          } else {
+            runtime.EmitEvent("cpu_usage", std::move(args));
+          }
+        } else if (command == "probe") {
+          backend->Post([backend] { backend->Evaluate(std::string(kProbeScript), nullptr); });
+        } else {
+          PrintLine("UNKNOWN", line);
+        }
+      }
+    }).detach();
+    return {};
+  }
+
+  bool Report(std::string text) {
+    PrintLine("REPORT", text);
+    return true;
+  }
+
+  platform::shell::ServiceDescription Describe() override {
+    using platform::shell::MakeMethod;
+    const auto self = shared_from_this();
+    return {
+        "probe",
+        "Probe",
+        {MakeMethod("Startup", self, &Probe::Startup), MakeMethod("Report", self, &Probe::Report)}};
+  }
+
+ private:
+  std::shared_ptr<platform::shell::Backend> backend_;
+  std::shared_ptr<ReadingGate> gate_;
+};
+
+}  // namespace
+
+int main() {
+  platform::startup::Run(RegisterPageAssets);
+  using platform::assets::AssetStore;
+  const AssetStore& store = AssetStore::Process();
+
+  // The program's own window configuration, under a title of its own.
+  platform::shell::WindowConfig config;
+  config.Width = 512;
+  config.Height = 512;
+  config.Title = "Tarnwick gauge probe";
+  config.JS = store.LoadAsset(".", "./frontend/dist/app.js");
+  config.CSS = store.LoadAsset(".", "./frontend/dist/app.css");
+  config.Colour = "#131313";
+
+  const std::shared_ptr<platform::shell::Backend> backend = platform::shell::NewPlatformBackend();
+  const auto gate = std::make_shared<ReadingGate>();
+  platform::shell::App app(
+      platform::shell::TakeOverConfig(config, {false, backend->unicode_titles()}), backend);
+  app.BindService(std::make_shared<sys::Stats>(GatedMeasure(gate)));
+  app.BindService(std::make_shared<Probe>(backend, gate));
+  (void)app.RunShell();
+  return 0;
+}
