@@ -114,9 +114,8 @@ TEST(ColourLimits, FunctionalFormsKeepTheirShape) {
   for (const auto& c : cases) {
     const Result<Rgba> parsed = ParseColour(c.text);
     ASSERT_EQ(parsed.ok(), c.colour.has_value()) << c.text;
-    if (c.colour) {
-      EXPECT_EQ(parsed.value(), *c.colour) << c.text;
-    }
+    if (!c.colour) continue;
+    EXPECT_EQ(parsed.value(), *c.colour) << c.text;
   }
 }
 
