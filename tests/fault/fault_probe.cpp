@@ -21,6 +21,7 @@
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
+#include "../support/probe_line.h"
 #include "pkg/sys/stats.h"
 #include "platform/shell/app.h"
 #include "platform/shell/service.h"
@@ -39,11 +40,7 @@ double MonotonicMs() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-void PrintLine(std::string_view tag, std::string_view text) {
-  const std::string line = fmt::format("{} {}\n", tag, text);
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
-}
+using tarnwick::test::PrintLine;
 
 class Probe final : public platform::shell::Service, public std::enable_shared_from_this<Probe> {
  public:

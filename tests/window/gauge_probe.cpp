@@ -24,6 +24,7 @@
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
+#include "../support/probe_line.h"
 #include "page_assets.h"
 #include "pkg/sys/stats.h"
 #include "platform/assets/asset_store.h"
@@ -39,11 +40,7 @@ using nlohmann::json;
 using platform::Error;
 using platform::shell::ShellRuntime;
 
-void PrintLine(std::string_view tag, std::string_view text) {
-  std::printf("%.*s %.*s\n", static_cast<int>(tag.size()), tag.data(),
-              static_cast<int>(text.size()), text.data());
-  std::fflush(stdout);
-}
+using tarnwick::test::PrintLine;
 
 // Holds the statistics service's measurements back until the test allows them.
 class ReadingGate {

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/probe_line.h"
 #include "pkg/sys/stats.h"
 #include "platform/shell/app.h"
 #include "platform/shell/page_scripts.h"
@@ -28,11 +29,7 @@ using nlohmann::json;
 using platform::Error;
 using platform::shell::ShellRuntime;
 
-void PrintLine(std::string_view tag, std::string_view text) {
-  std::printf("%.*s %.*s\n", static_cast<int>(tag.size()), tag.data(),
-              static_cast<int>(text.size()), text.data());
-  std::fflush(stdout);
-}
+using tarnwick::test::PrintLine;
 
 // The argument lists the events test emits, in order.
 json EventLists() {
