@@ -6,7 +6,7 @@
 #   tests/windows/run.sh [BUILD_DIR [HOST_BUILD_DIR]]
 #
 # Defaults: build/windows and build/windows-host in the repository. Installs what it needs
-# with apt-get when it is missing (as root, or through sudo).
+# through scripts/setup.sh.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,26 +24,9 @@ fail() {
 }
 
 # --- packages -----------------------------------------------------------------------------
-packages=(
-  cmake make g++ pkg-config
-  zlib1g-dev libfmt-dev nlohmann-json3-dev googletest
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
-  wine wine64
-  xvfb xauth x11-utils stress-ng
-)
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  step "installing ${missing[*]}"
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
-fi
+# MinGW-w64, Wine and the rest come with the test set-up; it also installs the page's npm
+# packages, which the cross build's page build needs.
+"$repo/scripts/setup.sh" test
 
 export WINEPREFIX=$wine_prefix WINEARCH=win64 WINEDEBUG=-all
 stop_wine() { wineserver -k 2>/dev/null || true; }
