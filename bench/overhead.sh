@@ -14,21 +14,9 @@ settle=${SETTLE_SECONDS:-10}
 measure=${MEASURE_SECONDS:-60}
 [ -x "$binary" ] || { echo "overhead: no program at $binary" >&2; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
-export HOME="$work" XDG_RUNTIME_DIR="$work"
+name=overhead
+# shellcheck source=xsession.sh
+. "$(dirname "$0")/xsession.sh"
 
 mapped() { xwininfo -name Tarnwick 2>/dev/null | grep -q IsViewable; }
 here=$(cd "$(dirname "$0")" && pwd)
@@ -45,15 +33,6 @@ mapped_ms=$(( ($(date +%s%N) - start_ns) / 1000000 ))
 window=$(xwininfo -name Tarnwick | awk '/Window id:/ { print $4 }')
 frame_ms=$(/usr/bin/python3 "$here/first_frame.py" "$window" "$start_ns")
 
-# The program and every process below it.
-tree() {
-  local all=("$1") i=0
-  while [ $i -lt ${#all[@]} ]; do
-    for child in $(cat /proc/"${all[$i]}"/task/*/children 2>/dev/null); do all+=("$child"); done
-    i=$((i + 1))
-  done
-  echo "${all[@]}"
-}
 # Processor ticks (user + system) of the given processes, each as "pid ticks".
 ticks() {
   for pid in "$@"; do

@@ -14,36 +14,14 @@ binary=${2:-$(dirname "$0")/../build/release/tarnwick}
 [[ $duration =~ ^[0-9]+$ ]] || { echo "soak: SECONDS must be a whole number" >&2; exit 1; }
 [ -x "$binary" ] || { echo "soak: no program at $binary" >&2; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "soak: Xvfb did not report a display" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
-export HOME="$work" XDG_RUNTIME_DIR="$work"
+name=soak
+# shellcheck source=xsession.sh
+. "$(dirname "$0")/xsession.sh"
 
 "$binary" >"$work/out" 2>&1 &
 program=$!
 pids=("$program" "${pids[@]}")
 
-# The program and every process below it.
-tree() {
-  local all=("$1") i=0
-  while [ $i -lt ${#all[@]} ]; do
-    for child in $(cat /proc/"${all[$i]}"/task/*/children 2>/dev/null); do all+=("$child"); done
-    i=$((i + 1))
-  done
-  echo "${all[@]}"
-}
 
 # RSS and PSS of one process in KiB, as "rss pss".
 memory_of() {
