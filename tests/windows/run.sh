@@ -108,7 +108,10 @@ step "unit tests under Wine"
 # Keeps the server started above, or starts it again if it has gone.
 wineserver -p 2>/dev/null || true
 wine cmd /c exit </dev/null >/dev/null 2>&1
-(cd "$build" && ctest -L unit -j"$jobs" --output-on-failure --timeout 300 </dev/null)
+# A test whose Wine process fails to start (seen once under load, with no output at all)
+# gets two more tries; a real failure fails all three.
+(cd "$build" && ctest -L unit -j"$jobs" --output-on-failure --timeout 300 \
+  --repeat until-pass:3 </dev/null)
 
 # --- the exe under Wine and Xvfb --------------------------------------------------------
 step "tarnwick.exe under Wine and Xvfb"
