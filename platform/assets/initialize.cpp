@@ -19,7 +19,7 @@
 #endif
 
 #include "platform/assets/asset_store.h"
-#include "platform/startup/initialization.h"
+#include "platform/initialization.h"
 
 namespace platform::assets {
 namespace {
@@ -57,7 +57,7 @@ std::string WorkingDirectoryError() {
 }  // namespace
 
 void Initialize() {
-  static startup::Initialization once;
+  static Initialization once;
   once.Request("asset store", [] {
     if (std::string error = WorkingDirectoryError(); !error.empty()) FailStart(std::move(error));
     AssetStore& store = AssetStore::Process();

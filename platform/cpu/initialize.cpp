@@ -1,12 +1,12 @@
 #include "platform/cpu/initialize.h"
 
 #include "platform/cpu/cpu_times.h"
-#include "platform/startup/initialization.h"
+#include "platform/initialization.h"
 
 namespace platform::cpu {
 
 void Initialize() {
-  static startup::Initialization once;
+  static Initialization once;
   once.Request("processor-time facility", [] { SystemTimes(); });
 }
 

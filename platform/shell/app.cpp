@@ -19,6 +19,7 @@
 #include "platform/shell/page_message.h"
 #include "platform/shell/page_scripts.h"
 #include "platform/shell/runtime.h"
+#include "platform/shell/shell_assets.h"
 
 namespace platform::shell {
 namespace {
@@ -41,9 +42,8 @@ struct ShellPageFiles {
 ShellPageFiles LoadShellPageFiles() {
   const assets::AssetStore& store = assets::AssetStore::Process();
   const std::string_view root = assets::AssetStore::kRootGroup;
-  return {store.LoadAsset(root, "./platform/shell/page/runtime.js"),
-          store.LoadAsset(root, "./platform/shell/page/host.html"),
-          store.LoadAsset(root, "./platform/shell/page/default.css")};
+  return {store.LoadAsset(root, kRuntimeScriptPath), store.LoadAsset(root, kHostPagePath),
+          store.LoadAsset(root, kDefaultStylePath)};
 }
 
 CallLoop::Answer SettleThrough(std::shared_ptr<Backend> backend) {

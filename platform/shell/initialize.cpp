@@ -1,9 +1,9 @@
 #include "platform/shell/initialize.h"
 
+#include "platform/initialization.h"
 #include "platform/log/logger.h"
 #include "platform/shell/interrupts.h"
 #include "platform/shell/shell_assets.h"
-#include "platform/startup/initialization.h"
 
 namespace platform::shell {
 namespace {
@@ -16,7 +16,7 @@ std::thread::id& MainThreadId() {
 }  // namespace
 
 void Initialize() {
-  static startup::Initialization once;
+  static Initialization once;
   once.Request("window shell", [] {
     log::Logger& logger = log::Logger::Process();
     logger.SetSink(log::Logger::StandardOutput());

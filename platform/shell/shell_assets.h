@@ -1,10 +1,15 @@
 #pragma once
 
+#include <string_view>
+
 namespace platform::shell {
 
-// Registers the shell's own page files (page-side runtime, host document, default style
-// sheet) in the asset store's root group, under "./platform/shell/page/...". Generated at
-// build time.
+// Where the shell's own page files are registered in the asset store's root group.
+inline constexpr std::string_view kRuntimeScriptPath = "./platform/shell/page/runtime.js";
+inline constexpr std::string_view kHostPagePath = "./platform/shell/page/host.html";
+inline constexpr std::string_view kDefaultStylePath = "./platform/shell/page/default.css";
+
+// Registers them under those paths. Generated at build time.
 void RegisterShellAssets();
 
 }  // namespace platform::shell

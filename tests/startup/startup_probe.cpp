@@ -11,9 +11,8 @@
 int main() {
   platform::startup::Run(RegisterPageAssets);
   const auto& store = platform::assets::AssetStore::Process();
-  std::printf("script=%zu style=%zu\nready\n",
-              store.LoadAsset(".", "./frontend/dist/app.js").size(),
-              store.LoadAsset(".", "./frontend/dist/app.css").size());
+  std::printf("script=%zu style=%zu\nready\n", store.LoadAsset(".", kPageScriptPath).size(),
+              store.LoadAsset(".", kPageStylePath).size());
   std::fflush(stdout);
   for (;;) pause();
 }

@@ -82,7 +82,7 @@ TEST(StartUp, ShellInitialisesOnceThoughRequestedTwice) {
   EXPECT_EQ(platform::log::Logger::Process().level(), platform::log::Level::Error);
   EXPECT_EQ(store.Count("."), registered);
   EXPECT_EQ(platform::shell::MainThread(), std::this_thread::get_id());
-  for (const std::string_view path : {"./frontend/dist/app.js", "./frontend/dist/app.css"}) {
+  for (const std::string_view path : {kPageScriptPath, kPageStylePath}) {
     EXPECT_FALSE(store.LoadAsset(".", path).empty()) << path;
   }
   // One interrupt mechanism: the early handler, in place of the default action.

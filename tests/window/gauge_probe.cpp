@@ -33,6 +33,7 @@
 #include "platform/shell/backend.h"
 #include "platform/shell/service.h"
 #include "platform/startup/startup.h"
+#include "program_window.h"
 
 namespace {
 
@@ -169,14 +170,10 @@ int main() {
   using platform::assets::AssetStore;
   const AssetStore& store = AssetStore::Process();
 
-  // The program's own window configuration, under a title of its own.
-  platform::shell::WindowConfig config;
-  config.Width = 512;
-  config.Height = 512;
-  config.Title = "Tarnwick gauge probe";
-  config.JS = store.LoadAsset(".", "./frontend/dist/app.js");
-  config.CSS = store.LoadAsset(".", "./frontend/dist/app.css");
-  config.Colour = "#131313";
+  // The program's own window, with its page.
+  const platform::shell::WindowConfig config =
+      ProgramWindowConfig(store.LoadAsset(AssetStore::kRootGroup, kPageScriptPath),
+                          store.LoadAsset(AssetStore::kRootGroup, kPageStylePath));
 
   const std::shared_ptr<platform::shell::Backend> backend = platform::shell::NewPlatformBackend();
   const auto gate = std::make_shared<ReadingGate>();

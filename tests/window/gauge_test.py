@@ -14,7 +14,7 @@ import time
 from page_test import Output
 from xsession import XSession, wait_exit
 
-TITLE = "Tarnwick gauge probe"
+TITLE = "Tarnwick"
 BACKGROUND = (19, 19, 19)
 
 

@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <utility>
 
-namespace platform::startup {
+namespace platform {
 
 // The state of one facility's initialisation: it runs at most once per process, and a
 // request while it runs would be a dependency cycle.
+//
+// Not thread-safe: facilities are requested only during start-up, one after another on
+// the process's main thread.
 class Initialization {
  public:
   template <typename Routine>
@@ -29,4 +32,4 @@ class Initialization {
   State state_ = State::kNotStarted;
 };
 
-}  // namespace platform::startup
+}  // namespace platform
