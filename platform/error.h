@@ -7,8 +7,9 @@
 namespace platform {
 
 // An error value: empty means success. Platform operations that can fail return one,
-// alone or inside a Result.
-class Error {
+// alone or inside a Result. Both are [[nodiscard]]: a failure must not vanish unread, and
+// a `(void)` cast marks the few places where ignoring it is the rule.
+class [[nodiscard]] Error {
  public:
   Error() = default;
   explicit Error(std::string message) : message_(std::move(message)) {}
@@ -20,9 +21,10 @@ class Error {
   std::string message_;
 };
 
-// A value or the error that kept it from being made.
+// A value or the error that kept it from being made. Check ok() first: value() on an
+// error, or error() on a value, throws std::bad_variant_access.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : state_(std::move(value)) {}      // NOLINT(google-explicit-constructor)
   Result(Error error) : state_(std::move(error)) {}  // NOLINT(google-explicit-constructor)

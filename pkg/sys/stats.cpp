@@ -24,7 +24,7 @@ Stats::Stats()
 Stats::Stats(Measure measure) : measure_(std::move(measure)) {}
 
 std::unique_ptr<CPUUsage> Stats::GetCPUUsage() {
-  const auto shares = measure_(kInterval, false);
+  const auto shares = measure_(kInterval, kPerProcessor);
   if (!shares.ok() || shares.value().empty()) {
     const std::string reason = shares.ok() ? "no share measured" : shares.error().message();
     if (log_) log_->Error("Unable to get cpu stats: " + reason);

@@ -17,6 +17,11 @@ namespace sys {
 
 // The statistics service: measures processor use for the page and, once started by the
 // shell, emits a reading as "cpu_usage" about once a second.
+//
+// Threads: GetCPUUsage may run concurrently with itself (one page call each) and with the
+// sampling task; each call measures on its own, so the measure must be safe to call from
+// several threads at once. Startup runs once, on the main thread, before any page call;
+// the logger it sets is only read afterwards.
 class Stats final : public platform::shell::Service, public std::enable_shared_from_this<Stats> {
  public:
   // How a measurement is taken: TotalCpuPercent with an interval and the per-processor
@@ -25,6 +30,8 @@ class Stats final : public platform::shell::Service, public std::enable_shared_f
       std::function<platform::Result<std::vector<double>>(std::chrono::nanoseconds, bool)>;
 
   static constexpr std::chrono::seconds kInterval{1};
+  // The measure's per-processor switch: off, one share for all processors together.
+  static constexpr bool kPerProcessor = false;
   static constexpr std::chrono::milliseconds kPause{1};
 
   Stats();

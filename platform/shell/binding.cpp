@@ -16,8 +16,9 @@ bool IsIdentifier(const std::string& name) {
 }
 
 bool IsStartHook(const Method& method) {
-  return method.hook && method.parameters == std::vector<std::string>{"ShellRuntime"} &&
-         method.results == std::vector<std::string>{"error"};
+  using Kind = Method::Kind;
+  return method.hook && method.parameters == std::vector<Kind>{Kind::kShellRuntime} &&
+         method.results == std::vector<Kind>{Kind::kError};
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ Result<nlohmann::json> DispatchCall(const Bindings& bindings, const CallMessage&
 // answers through `answer` when the method returns.
 class CallLoop {
  public:
+  // Called on the call's own thread, once per call, as soon as its method returns: from
+  // several threads at once, in no fixed order, and possibly after Stop or the loop's
+  // destruction. It must be thread-safe and must not reach into the window directly.
   using Answer = std::function<void(std::int64_t id, const Result<nlohmann::json>& result)>;
 
   // bindings is read only once the first call arrives, so it may be filled after Start.

@@ -22,9 +22,12 @@ namespace platform::shell {
 // One public method of a bound object as the shell sees it: its name, the kinds of its
 // parameters and results, and how to call it.
 struct Method {
+  // What a parameter or a result is, as far as binding cares.
+  enum class Kind { kShellRuntime, kValue, kError };
+
   std::string name;
-  std::vector<std::string> parameters;  // "ShellRuntime", "value"
-  std::vector<std::string> results;     // "value", "error"
+  std::vector<Kind> parameters;
+  std::vector<Kind> results;  // empty for void
   // A page call: the decoded argument list in, the JSON answer or an error out.
   std::function<Result<nlohmann::json>(const nlohmann::json& args)> call;
   // Set when the method takes exactly the runtime handle and returns an error value.
@@ -40,6 +43,12 @@ struct ServiceDescription {
 };
 
 // An object that can be bound to the shell.
+//
+// Threads: the shell calls Describe and then the start hook on the main thread inside
+// RunShell, before the page can call anything. Each page call runs on a thread of its
+// own, so a bound method may run several times at once and beside any task the service
+// started; a service guards what its methods share. A running call keeps the object
+// alive, even past the window's end.
 class Service {
  public:
   virtual ~Service() = default;
@@ -49,13 +58,13 @@ class Service {
 namespace detail {
 
 template <typename T>
-std::string KindOf() {
+constexpr Method::Kind KindOf() {
   if constexpr (std::is_same_v<std::decay_t<T>, ShellRuntime>) {
-    return "ShellRuntime";
+    return Method::Kind::kShellRuntime;
   } else if constexpr (std::is_same_v<std::decay_t<T>, Error>) {
-    return "error";
+    return Method::Kind::kError;
   } else {
-    return "value";
+    return Method::Kind::kValue;
   }
 }
 
@@ -90,7 +99,7 @@ T ArgFromJson(const nlohmann::json& arg) {
 }
 
 template <typename R>
-std::vector<std::string> ResultKinds() {
+std::vector<Method::Kind> ResultKinds() {
   if constexpr (std::is_void_v<R>) {
     return {};
   } else {

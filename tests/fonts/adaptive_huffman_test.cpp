@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "adaptive_huffman.hpp"
+#include "adaptive_huffman.h"
 
 namespace tarnwick::fonts {
 namespace {

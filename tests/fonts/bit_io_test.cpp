@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "bit_reader.hpp"
-#include "bit_writer.hpp"
-#include "format_error.hpp"
+#include "bit_reader.h"
+#include "bit_writer.h"
+#include "format_error.h"
 
 namespace tarnwick::fonts {
 namespace {

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "compact_cvt.hpp"
-#include "compact_glyf.hpp"
-#include "compact_hdmx.hpp"
-#include "compact_int.hpp"
-#include "font_files.hpp"
-#include "format_error.hpp"
-#include "glyph.hpp"
-#include "sfnt.hpp"
-#include "triplet.hpp"
+#include "compact_cvt.h"
+#include "compact_glyf.h"
+#include "compact_hdmx.h"
+#include "compact_int.h"
+#include "font_files.h"
+#include "format_error.h"
+#include "glyph.h"
+#include "sfnt.h"
+#include "triplet.h"
 
 namespace tarnwick::fonts {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "eot.hpp"
-#include "font_files.hpp"
-#include "format_error.hpp"
-#include "mtx.hpp"
-#include "sfnt.hpp"
+#include "eot.h"
+#include "font_files.h"
+#include "format_error.h"
+#include "mtx.h"
+#include "sfnt.h"
 
 namespace tarnwick::fonts {
 namespace {

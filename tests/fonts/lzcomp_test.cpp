@@ -3,11 +3,11 @@
 #include <random>
 #include <string>
 
-#include "bit_writer.hpp"
-#include "font_files.hpp"
-#include "format_error.hpp"
-#include "lzcomp.hpp"
-#include "lzcomp_model.hpp"
+#include "bit_writer.h"
+#include "font_files.h"
+#include "format_error.h"
+#include "lzcomp.h"
+#include "lzcomp_model.h"
 
 namespace tarnwick::fonts {
 namespace {

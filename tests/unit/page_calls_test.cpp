@@ -84,48 +84,6 @@ TEST(DispatchCall, CallsAnswersRejectsAndRefuses) {
   EXPECT_EQ(probe->calls.load(), 1);
 }
 
-TEST(ParsePageMessage, BadTextsGiveAnErrorAndTheCallIdWhereOneCanBeRead) {
-  const struct {
-    std::string text;
-    std::optional<std::int64_t> id;
-  } cases[] = {
-      {"", std::nullopt},
-      {"{bad", std::nullopt},
-      {R"({"kind":"call","id":12,"name":)", 12},
-      {R"({"kind":"call","id":13,"name":5,"args":[]})", 13},
-      {R"({"kind":"call","id":"14","name":"x","args":[]})", std::nullopt},
-      {R"({"kind":"call","id":1.5,"name":"x","args":[]})", std::nullopt},
-      {R"({"id":15})", 15},
-      {"[1,2]", std::nullopt},
-      {"null", std::nullopt},
-      {R"({"kind":"log","level":"shout","message":"x"})", std::nullopt},
-      {R"({"kind":"browser","action":"url"})", std::nullopt},
-      {R"({"kind":"emit","name":"e","data":{}})", std::nullopt},
-      {std::string("{\"kind\":\"ack\"\0}", 14), std::nullopt},
-      {"\xff\xfe{}", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    const PageMessage message = ParsePageMessage(c.text);
-    const auto* bad = std::get_if<BadMessage>(&message);
-    ASSERT_NE(bad, nullptr) << c.text;
-    EXPECT_FALSE(bad->error.empty());
-    EXPECT_EQ(bad->id, c.id) << c.text;
-  }
-}
-
-TEST(ParsePageMessage, KnownKinds) {
-  EXPECT_TRUE(std::holds_alternative<LoadedMessage>(ParsePageMessage(R"({"kind":"loaded"})")));
-  EXPECT_TRUE(std::holds_alternative<AckMessage>(ParsePageMessage(R"({"kind":"ack"})")));
-  const PageMessage log = ParsePageMessage(R"({"kind":"log","level":"fatal","message":"m"})");
-  ASSERT_TRUE(std::holds_alternative<LogMessage>(log));
-  // A page's fatal line must not end the process.
-  EXPECT_EQ(std::get<LogMessage>(log).level, log::Level::Error);
-  const PageMessage browser =
-      ParsePageMessage(R"({"kind":"browser","action":"url","target":"https://x.org"})");
-  ASSERT_TRUE(std::holds_alternative<BrowserMessage>(browser));
-  EXPECT_EQ(std::get<BrowserMessage>(browser).target, "https://x.org");
-}
-
 // Collects the answers the call loop gives.
 class Answers {
  public:

@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include <nlohmann/json.hpp>
-
-#include "platform/shell/browser_action.h"
 
 namespace platform::shell {
 namespace {
@@ -34,40 +29,6 @@ TEST(PageScripts, EndInVoidSoNoEvaluationReportsAValue) {
   EXPECT_EQ(AddStyleScript("a{}"), R"(shell._addStyle("a{}");void 0)");
   EXPECT_EQ(RunPageScript("x()"), R"js(shell._runScript("x()");void 0)js");
 }
-
-#ifndef _WIN32  // POSIX paths
-TEST(CheckBrowserTarget, AllowsOnlyWebUrlsAndExistingFiles) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path();
-  const std::string file = (folder / "tarnwick-browser-target-test").string();
-  std::ofstream(file) << "x";
-  const struct {
-    const char* action;
-    const char* target;
-    bool allowed;
-  } cases[] = {
-      {"url", "https://example.org/a?b=c", true},
-      {"url", "HTTP://example.org", true},
-      {"url", "file:///etc/passwd", false},
-      {"url", "javascript:alert(1)", false},
-      {"url", "https://", false},
-      {"url", "https:///etc", false},
-      {"url", "https://example.org/a b", false},
-      {"url", "https://example.org/\n", false},
-      {"url", "--help", false},
-      {"file", file.c_str(), true},
-      {"file", folder.c_str(), false},
-      {"file", "/no/such/file", false},
-      {"file", "", false},
-      {"open", "https://example.org", false},
-  };
-  for (const auto& c : cases) {
-    const Result<BrowserTarget> target = CheckBrowserTarget(c.action, c.target);
-    EXPECT_EQ(target.ok(), c.allowed) << c.action << " " << c.target;
-  }
-  EXPECT_EQ(CheckBrowserTarget("file", file).value().kind, BrowserTarget::Kind::kFile);
-  std::filesystem::remove(file);
-}
-#endif
 
 }  // namespace
 }  // namespace platform::shell

@@ -94,8 +94,9 @@ TEST(Stats, DescribesItsMethodsForBinding) {
   EXPECT_FALSE(get.call(nlohmann::json::array({1})).ok());  // takes no arguments
   const auto& startup = description.methods[1];
   EXPECT_EQ(startup.name, "Startup");
-  EXPECT_EQ(startup.parameters, std::vector<std::string>{"ShellRuntime"});
-  EXPECT_EQ(startup.results, std::vector<std::string>{"error"});
+  using Kind = platform::shell::Method::Kind;
+  EXPECT_EQ(startup.parameters, std::vector<Kind>{Kind::kShellRuntime});
+  EXPECT_EQ(startup.results, std::vector<Kind>{Kind::kError});
   EXPECT_TRUE(startup.hook);
 }
 

@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "eot.hpp"
-#include "mtx.hpp"
+#include "eot.h"
+#include "mtx.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "adaptive_huffman.hpp"
+#include "adaptive_huffman.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "format_error.hpp"
+#include "format_error.h"
 
 namespace tarnwick::fonts {
 namespace {

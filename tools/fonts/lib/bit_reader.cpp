@@ -1,6 +1,6 @@
-#include "bit_reader.hpp"
+#include "bit_reader.h"
 
-#include "format_error.hpp"
+#include "format_error.h"
 
 namespace tarnwick::fonts {
 

@@ -1,4 +1,4 @@
-#include "bit_writer.hpp"
+#include "bit_writer.h"
 
 namespace tarnwick::fonts {
 

@@ -1,8 +1,8 @@
-#include "byte_io.hpp"
+#include "byte_io.h"
 
 #include <fmt/format.h>
 
-#include "format_error.hpp"
+#include "format_error.h"
 
 namespace tarnwick::fonts {
 

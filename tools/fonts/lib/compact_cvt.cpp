@@ -1,8 +1,8 @@
-#include "compact_cvt.hpp"
+#include "compact_cvt.h"
 
 #include <cstdlib>
 
-#include "format_error.hpp"
+#include "format_error.h"
 
 namespace tarnwick::fonts {
 namespace {

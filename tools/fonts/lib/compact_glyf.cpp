@@ -1,11 +1,11 @@
-#include "compact_glyf.hpp"
+#include "compact_glyf.h"
 
 #include <fmt/format.h>
 
-#include "compact_int.hpp"
-#include "format_error.hpp"
-#include "glyph.hpp"
-#include "triplet.hpp"
+#include "compact_int.h"
+#include "format_error.h"
+#include "glyph.h"
+#include "triplet.h"
 
 namespace tarnwick::fonts {
 namespace {

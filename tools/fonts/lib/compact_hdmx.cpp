@@ -1,12 +1,12 @@
-#include "compact_hdmx.hpp"
+#include "compact_hdmx.h"
 
 #include <cstdlib>
 
 #include <fmt/format.h>
 
-#include "bit_reader.hpp"
-#include "bit_writer.hpp"
-#include "format_error.hpp"
+#include "bit_reader.h"
+#include "bit_writer.h"
+#include "format_error.h"
 
 namespace tarnwick::fonts {
 namespace {

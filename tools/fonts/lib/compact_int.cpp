@@ -1,4 +1,4 @@
-#include "compact_int.hpp"
+#include "compact_int.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,9 @@
-#include "eot.hpp"
+#include "eot.h"
 
 #include <fmt/format.h>
 
-#include "format_error.hpp"
-#include "sfnt.hpp"
+#include "format_error.h"
+#include "sfnt.h"
 
 namespace tarnwick::fonts {
 namespace {

@@ -1,9 +1,9 @@
-#include "glyph.hpp"
+#include "glyph.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "format_error.hpp"
+#include "format_error.h"
 
 namespace tarnwick::fonts {
 namespace {

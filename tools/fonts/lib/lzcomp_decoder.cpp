@@ -1,8 +1,8 @@
 #include <fmt/format.h>
 
-#include "format_error.hpp"
-#include "lzcomp.hpp"
-#include "lzcomp_model.hpp"
+#include "format_error.h"
+#include "lzcomp.h"
+#include "lzcomp_model.h"
 
 namespace tarnwick::fonts {
 

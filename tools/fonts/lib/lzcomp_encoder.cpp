@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "format_error.hpp"
-#include "lzcomp.hpp"
-#include "lzcomp_model.hpp"
+#include "format_error.h"
+#include "lzcomp.h"
+#include "lzcomp_model.h"
 
 namespace tarnwick::fonts {
 namespace {

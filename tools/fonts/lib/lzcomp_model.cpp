@@ -1,4 +1,4 @@
-#include "lzcomp_model.hpp"
+#include "lzcomp_model.h"
 
 #include <array>
 

@@ -1,15 +1,15 @@
-#include "mtx.hpp"
+#include "mtx.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "compact_cvt.hpp"
-#include "compact_glyf.hpp"
-#include "compact_hdmx.hpp"
-#include "format_error.hpp"
-#include "lzcomp_model.hpp"
-#include "sfnt.hpp"
+#include "compact_cvt.h"
+#include "compact_glyf.h"
+#include "compact_hdmx.h"
+#include "format_error.h"
+#include "lzcomp_model.h"
+#include "sfnt.h"
 
 namespace tarnwick::fonts {
 namespace {

@@ -1,10 +1,10 @@
-#include "sfnt.hpp"
+#include "sfnt.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "format_error.hpp"
+#include "format_error.h"
 
 namespace tarnwick::fonts {
 

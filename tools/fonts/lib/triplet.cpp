@@ -1,4 +1,4 @@
-#include "triplet.hpp"
+#include "triplet.h"
 
 #include <cstdlib>
 

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "byte_io.hpp"
+#include "byte_io.h"
 
 namespace tarnwick::fonts {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "adaptive_huffman.hpp"
-#include "byte_io.hpp"
+#include "adaptive_huffman.h"
+#include "byte_io.h"
 
 namespace tarnwick::fonts::lzcomp {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "byte_io.hpp"
+#include "byte_io.h"
 
 namespace tarnwick::fonts {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "byte_io.hpp"
+#include "byte_io.h"
 
 namespace tarnwick::fonts {
 

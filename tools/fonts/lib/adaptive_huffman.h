@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "bit_reader.hpp"
-#include "bit_writer.hpp"
+#include "bit_reader.h"
+#include "bit_writer.h"
 
 namespace tarnwick::fonts {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "byte_io.hpp"
-#include "lzcomp.hpp"
+#include "byte_io.h"
+#include "lzcomp.h"
 
 namespace tarnwick::fonts {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "byte_io.hpp"
+#include "byte_io.h"
 
 namespace tarnwick::fonts::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_io.hpp"
+#include "byte_io.h"
 
 namespace tarnwick::fonts {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "byte_io.hpp"
+#include "byte_io.h"
 
 namespace tarnwick::fonts {
 

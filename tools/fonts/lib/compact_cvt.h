@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "byte_io.hpp"
+#include "byte_io.h"
 
 namespace tarnwick::fonts {
 
