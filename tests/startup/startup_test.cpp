@@ -13,6 +13,7 @@
 #include "platform/assets/asset_store.h"
 #include "platform/log/logger.h"
 #include "platform/shell/initialize.h"
+#include "platform/shell/shell_assets.h"
 #include "platform/startup/startup.h"
 
 namespace {
@@ -82,7 +83,10 @@ TEST(StartUp, ShellInitialisesOnceThoughRequestedTwice) {
   EXPECT_EQ(platform::log::Logger::Process().level(), platform::log::Level::Error);
   EXPECT_EQ(store.Count("."), registered);
   EXPECT_EQ(platform::shell::MainThread(), std::this_thread::get_id());
-  for (const std::string_view path : {kPageScriptPath, kPageStylePath}) {
+  // Registered under the keys that the entry and the shell read them by.
+  for (const std::string_view path :
+       {kPageScriptPath, kPageStylePath, platform::shell::kRuntimeScriptPath,
+        platform::shell::kHostPagePath, platform::shell::kDefaultStylePath}) {
     EXPECT_FALSE(store.LoadAsset(".", path).empty()) << path;
   }
   // One interrupt mechanism: the early handler, in place of the default action.

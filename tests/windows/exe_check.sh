@@ -19,12 +19,14 @@ read -r want_x want_y want_w want_h < <(wine "$build/tests/windows/placement_pro
 
 wine "$build/tarnwick.exe" </dev/null >"$out/stdout" 2>"$out/stderr" &
 exe=$!
+# Wine may map the X window first with the whole frame's size and place and only then
+# settle it on the client area: the last geometry seen within the wait counts.
 geometry=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   if info=$(xwininfo -name Tarnwick 2>/dev/null); then
     geometry=$(awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
                     /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}' <<<"$info")
-    break
+    [ "$geometry" = "$want_x $want_y $want_w $want_h" ] && break
   fi
   sleep 0.1
 done
