@@ -32,18 +32,20 @@ test-release:
 
 # The unit and start-up suites under the sanitizers; a report fails the run.
 test-asan:
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=address
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=address \
+	  -DTARNWICK_WERROR=ON
 	cmake --build $(ASAN_DIR) -j$(JOBS) --target tarnwick_unit_tests startup_tests
 	cd $(ASAN_DIR) && ASAN_OPTIONS=abort_on_error=1 $(CTEST) -L 'unit|startup'
 
 test-tsan:
-	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=thread
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=thread \
+	  -DTARNWICK_WERROR=ON
 	cmake --build $(TSAN_DIR) -j$(JOBS) --target tarnwick_unit_tests startup_tests
 	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 $(CTEST) -L 'unit|startup'
 
 test-fuzz:
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_CXX_COMPILER=clang++ -DTARNWICK_FUZZ=ON -DTARNWICK_TESTS=OFF
+	  -DCMAKE_CXX_COMPILER=clang++ -DTARNWICK_FUZZ=ON -DTARNWICK_TESTS=OFF -DTARNWICK_WERROR=ON
 	cmake --build $(FUZZ_DIR) -j$(JOBS)
 	tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
