@@ -1,7 +1,10 @@
 #include "pkg/sys/stats.h"
 
 #include <cmath>
+#include <exception>
 #include <thread>
+
+#include <fmt/core.h>
 
 namespace sys {
 
@@ -21,7 +24,12 @@ Stats::Stats()
         return platform::cpu::TotalCpuPercent(interval, per_cpu);
       }) {}
 
-Stats::Stats(Measure measure) : measure_(std::move(measure)) {}
+Stats::Stats(Measure measure)
+    : Stats(std::move(measure),
+            [](std::function<void()> task) { std::thread(std::move(task)).detach(); }) {}
+
+Stats::Stats(Measure measure, StartTask start_task)
+    : measure_(std::move(measure)), start_task_(std::move(start_task)) {}
 
 std::unique_ptr<CPUUsage> Stats::GetCPUUsage() {
   const auto shares = measure_(kInterval, false);
@@ -36,7 +44,12 @@ std::unique_ptr<CPUUsage> Stats::GetCPUUsage() {
 platform::Error Stats::Startup(platform::shell::ShellRuntime runtime) {
   log_ = runtime.NewNamedLogger("Stats");
   // Starting the thread publishes log_ to it; it is never written again.
-  std::thread(SamplingLoop, std::move(runtime), shared_from_this()).detach();
+  try {
+    start_task_(
+        [runtime = std::move(runtime), self = shared_from_this()] { SamplingTask(runtime, self); });
+  } catch (const std::exception& e) {
+    return platform::Error(fmt::format("unable to start the sampling task: {}", e.what()));
+  }
   return {};
 }
 
@@ -58,6 +71,18 @@ void SamplingLoop(platform::shell::ShellRuntime runtime, std::shared_ptr<Stats> 
     const std::unique_ptr<CPUUsage> reading = stats->GetCPUUsage();
     runtime.EmitEvent("cpu_usage", UsageEventArgs(reading.get()));
     std::this_thread::sleep_for(Stats::kPause);
+  }
+}
+
+void SamplingTask(platform::shell::ShellRuntime runtime, std::shared_ptr<Stats> stats) {
+  // Nothing may leave a thread's function: that would end the whole process.
+  const platform::log::NamedLogger log = stats->log().value_or(runtime.NewNamedLogger("Stats"));
+  try {
+    SamplingLoop(std::move(runtime), std::move(stats));
+  } catch (const std::exception& e) {
+    log.Error(fmt::format("the sampling task stopped: {}", e.what()));
+  } catch (...) {
+    log.Error("the sampling task stopped: unknown exception");
   }
 }
 

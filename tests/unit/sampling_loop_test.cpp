@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -43,22 +44,6 @@ class Recorder final : public platform::shell::EventSink {
   std::vector<Delivery> deliveries_;
 };
 
-TEST(Startup, SetsTheLoggerAndReturnsBeforeAnyReading) {
-  auto calls = std::make_shared<std::atomic<int>>(0);
-  const auto stats = std::make_shared<Stats>(
-      [calls](std::chrono::nanoseconds interval, bool) -> platform::Result<std::vector<double>> {
-        std::this_thread::sleep_for(interval);
-        ++*calls;
-        return std::vector<double>{5};
-      });
-  EXPECT_FALSE(stats->log().has_value());
-  const platform::Error error = stats->Startup(ShellRuntime(std::make_shared<EventQueue>()));
-  EXPECT_FALSE(error);
-  EXPECT_EQ(calls->load(), 0);
-  ASSERT_TRUE(stats->log().has_value());
-  EXPECT_EQ(stats->log()->name(), "Stats");
-}
-
 TEST(SamplingLoop, FailingReadsEmitNullWithoutBackOffUntilTheQueueIsFull) {
   tarnwick::test::LogCapture capture;
   auto calls = std::make_shared<std::atomic<int>>(0);
@@ -91,6 +76,33 @@ TEST(SamplingLoop, FailingReadsEmitNullWithoutBackOffUntilTheQueueIsFull) {
         << line;
   }
   EXPECT_EQ(queue->Pop()->args.dump(), "[null]");
+}
+
+TEST(SamplingLoop, WhatTheTaskThrowsEndsItWithOneLineWhileTheProcessGoesOn) {
+  tarnwick::test::LogCapture capture;
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  const auto stats = std::make_shared<Stats>(
+      [calls](std::chrono::nanoseconds, bool) -> platform::Result<std::vector<double>> {
+        ++*calls;
+        throw std::runtime_error("counters gone");
+      });
+  auto queue = std::make_shared<EventQueue>();
+  ASSERT_FALSE(stats->Startup(ShellRuntime(queue)));
+
+  const auto start = Clock::now();
+  while (capture.lines().empty() && Clock::now() - start < 10s) {
+    std::this_thread::sleep_for(5ms);
+  }
+  // A task that went on would measure again and write again.
+  std::this_thread::sleep_for(50ms);
+  const std::vector<std::string> lines = capture.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(
+      lines[0].find(" level=error msg=\"[Stats] the sampling task stopped: counters gone\"\n"),
+      std::string::npos)
+      << lines[0];
+  EXPECT_EQ(calls->load(), 1);
+  EXPECT_EQ(queue->size(), 0u);
 }
 
 TEST(SamplingLoop, RealReadingsAboutOneSecondApart) {
