@@ -6,6 +6,8 @@
 //   page_probe badcolour  a background colour that does not parse
 //   page_probe hookerror  a start hook that fails, ahead of one that must not be called
 //   page_probe browser <file> <url>  browser actions: the file and URL, then refused ones
+//   page_probe noscript   no page script: the bare host page under a style sheet of colour
+//   page_probe nostyle    no page style sheet: the page reports the sheets it finds
 
 #include <chrono>
 #include <cstdio>
@@ -177,6 +179,18 @@ backend.Probe.Report('sent');
 )js";
 }
 
+// What styles the page has when the program gives no style sheet.
+constexpr std::string_view kStylesPage = R"js(
+(function () {
+  var body = window.getComputedStyle(document.body);
+  var sheets = Array.prototype.map.call(document.querySelectorAll('style'), function (s) {
+    return s.textContent;
+  });
+  backend.Probe.Report(JSON.stringify(
+      { margin: body.marginTop, overflow: body.overflow, sheets: sheets }));
+})();
+)js";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +205,11 @@ int main(int argc, char** argv) {
   config.Colour = mode == "badcolour" ? "#12345" : "#131313";
   config.JS = std::string(mode == "calls" ? kCallsPage : kEventsPage);
   if (mode == "browser" && argc == 4) config.JS = BrowserPage(argv[2], argv[3]);
+  if (mode == "noscript") {
+    config.JS.clear();
+    config.CSS = "html,body{margin:0;height:100%;background:#3c8d2f}";
+  }
+  if (mode == "nostyle") config.JS = std::string(kStylesPage);
 
   platform::shell::App app = platform::shell::CreateShell(config);
   if (mode == "hookerror") app.BindService(std::make_shared<Refuser>());
