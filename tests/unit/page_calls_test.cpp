@@ -25,12 +25,18 @@ class Probe final {
   std::string Echo(std::string text) { return text; }
   int Throw() { throw std::runtime_error("boom"); }
   int ThrowOther() { throw 42; }
-  int Slow() {
-    std::this_thread::sleep_for(1s);
-    return 1;
+  // 1 once a second call is inside too, 0 if none comes: calls run one after the other.
+  int Meet() {
+    std::unique_lock lock(mutex);
+    ++inside;
+    met.notify_all();
+    return met.wait_for(lock, 10s, [this] { return inside >= 2; }) ? 1 : 0;
   }
   Error Startup(ShellRuntime) { return {}; }
   std::atomic<int> calls{0};
+  std::mutex mutex;
+  std::condition_variable met;
+  int inside = 0;
 };
 
 std::shared_ptr<Bindings> BindProbe(const std::shared_ptr<Probe>& probe) {
@@ -40,7 +46,7 @@ std::shared_ptr<Bindings> BindProbe(const std::shared_ptr<Probe>& probe) {
         {MakeMethod("Count", probe, &Probe::Count), MakeMethod("Echo", probe, &Probe::Echo),
          MakeMethod("Throw", probe, &Probe::Throw),
          MakeMethod("ThrowOther", probe, &Probe::ThrowOther),
-         MakeMethod("Slow", probe, &Probe::Slow), MakeMethod("Startup", probe, &Probe::Startup)}}});
+         MakeMethod("Meet", probe, &Probe::Meet), MakeMethod("Startup", probe, &Probe::Startup)}}});
   return std::make_shared<Bindings>(std::move(bound).value());
 }
 
@@ -158,18 +164,15 @@ TEST(CallLoop, EachCallRunsInATaskOfItsOwn) {
   Answers answers;
   CallLoop loop(BindProbe(probe), answers.Callback());
   loop.Start();
-  const auto start = std::chrono::steady_clock::now();
-  loop.Submit({1, "probe.Probe.Slow", json::array()});
-  loop.Submit({2, "probe.Probe.Slow", json::array()});
+  loop.Submit({1, "probe.Probe.Meet", json::array()});
+  loop.Submit({2, "probe.Probe.Meet", json::array()});
   loop.Submit({3, "probe.Probe.Nope", json::array()});
   const auto got = answers.WaitFor(3);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
   loop.Stop();
+  // Side by side, not one after the other: each call saw the other one inside.
   EXPECT_EQ(got,
             (std::map<std::int64_t, std::string>{
                 {1, "1"}, {2, "1"}, {3, "error: no method named \"probe.Probe.Nope\" is bound"}}));
-  EXPECT_GE(elapsed, 900ms);
-  EXPECT_LT(elapsed, 1800ms);  // side by side, not one after the other
 }
 
 TEST(CallLoop, AnswerThatThrowsEndsOnlyItsCallWithOneLine) {
