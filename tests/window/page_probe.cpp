@@ -6,6 +6,7 @@
 //   page_probe badcolour  a background colour that does not parse
 //   page_probe hookerror  a start hook that fails, ahead of one that must not be called
 //   page_probe browser <file> <url>  browser actions: the file and URL, then refused ones
+//   page_probe nothread   the statistics service when no thread can be had for its task
 //   page_probe noscript   no page script: the bare host page under a style sheet of colour
 //   page_probe nostyle    no page style sheet: the page reports the sheets it finds
 
@@ -14,12 +15,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "../support/probe_line.h"
 #include "pkg/sys/stats.h"
+#include "platform/cpu/total_cpu_percent.h"
 #include "platform/shell/app.h"
 #include "platform/shell/page_scripts.h"
 #include "platform/shell/service.h"
@@ -213,6 +216,16 @@ int main(int argc, char** argv) {
 
   platform::shell::App app = platform::shell::CreateShell(config);
   if (mode == "hookerror") app.BindService(std::make_shared<Refuser>());
+  if (mode == "nothread") {
+    // Bound ahead of the probe, whose hook must then not be called.
+    app.BindService(std::make_shared<sys::Stats>(
+        [](std::chrono::nanoseconds interval, bool per_cpu) {
+          return platform::cpu::TotalCpuPercent(interval, per_cpu);
+        },
+        [](std::function<void()>) {
+          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }));
+  }
   app.BindService(std::make_shared<Probe>(mode == "events"));
   if (mode == "calls") app.BindService(std::make_shared<sys::Stats>());
   (void)app.RunShell();

@@ -144,6 +144,10 @@ def browser(x, proc, out):
     assert len(refused) == 7, out.seen + lines
 
 
+def no_thread(x, proc, out):
+    start_up_fails(proc, out, "unable to start the sampling task: Resource temporarily unavailable")
+
+
 def no_page_script(x, proc, out):
     """The bare host page comes up under the given style sheet, and nothing fails."""
     wid = x.find_window(TITLE)
@@ -172,14 +176,14 @@ def no_style_sheet(x, proc, out):
 
 
 CASES = {f.__name__: f for f in (events_in_order, calls, bad_colour, hook_error, browser,
-                                 no_page_script, no_style_sheet)}
+                                 no_thread, no_page_script, no_style_sheet)}
 
 
 def main():
     case, binary = sys.argv[1], sys.argv[2]
     mode = {"events_in_order": "events", "calls": "calls", "bad_colour": "badcolour",
-            "hook_error": "hookerror", "browser": "browser", "no_page_script": "noscript",
-            "no_style_sheet": "nostyle"}[case]
+            "hook_error": "hookerror", "browser": "browser", "no_thread": "nothread",
+            "no_page_script": "noscript", "no_style_sheet": "nostyle"}[case]
     with XSession() as x:
         argv = [binary, mode]
         if case == "browser":
