@@ -7,6 +7,21 @@
 #include <fmt/core.h>
 
 namespace sys {
+namespace {
+
+void SamplingTask(platform::shell::ShellRuntime runtime, std::shared_ptr<Stats> stats) {
+  // Nothing may leave a thread's function: that would end the whole process.
+  const platform::log::NamedLogger log = stats->log().value_or(runtime.NewNamedLogger("Stats"));
+  try {
+    SamplingLoop(std::move(runtime), std::move(stats));
+  } catch (const std::exception& e) {
+    log.Error(fmt::format("the sampling task stopped: {}", e.what()));
+  } catch (...) {
+    log.Error("the sampling task stopped: unknown exception");
+  }
+}
+
+}  // namespace
 
 std::int64_t RoundShare(double share) {
   // Compares the exact fraction with one half: adding 0.5 and truncating (as some C
@@ -71,18 +86,6 @@ void SamplingLoop(platform::shell::ShellRuntime runtime, std::shared_ptr<Stats> 
     const std::unique_ptr<CPUUsage> reading = stats->GetCPUUsage();
     runtime.EmitEvent("cpu_usage", UsageEventArgs(reading.get()));
     std::this_thread::sleep_for(Stats::kPause);
-  }
-}
-
-void SamplingTask(platform::shell::ShellRuntime runtime, std::shared_ptr<Stats> stats) {
-  // Nothing may leave a thread's function: that would end the whole process.
-  const platform::log::NamedLogger log = stats->log().value_or(runtime.NewNamedLogger("Stats"));
-  try {
-    SamplingLoop(std::move(runtime), std::move(stats));
-  } catch (const std::exception& e) {
-    log.Error(fmt::format("the sampling task stopped: {}", e.what()));
-  } catch (...) {
-    log.Error("the sampling task stopped: unknown exception");
   }
 }
 

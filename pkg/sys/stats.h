@@ -53,11 +53,9 @@ class Stats final : public platform::shell::Service, public std::enable_shared_f
 };
 
 // The sampling task's body: measure, emit, pause 1 ms, for as long as the process runs.
+// The task that Startup starts catches what it throws: one error line of the service
+// logger, and the task ends while the process goes on.
 [[noreturn]] void SamplingLoop(platform::shell::ShellRuntime runtime, std::shared_ptr<Stats> stats);
-
-// The sampling task: the loop, until something in it throws; then one error line of the
-// service logger, and the task ends while the process goes on.
-void SamplingTask(platform::shell::ShellRuntime runtime, std::shared_ptr<Stats> stats);
 
 // The argument list of one "cpu_usage" event: the reading, or null.
 nlohmann::json UsageEventArgs(const CPUUsage* reading);
