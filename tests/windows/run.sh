@@ -121,6 +121,18 @@ wineserver -w
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   "$repo/tests/windows/exe_check.sh" "$build"
 
+# --- console interrupt after an inherited Ctrl+C ignore ---------------------------------
+step "console interrupt reaching a program started with Ctrl+C ignored"
+# Wine gives a program a console only on a terminal: script(1) lends it one.
+interrupt_out=$build/interrupt-check
+code=0
+script -qec "wine '$build/tests/windows/interrupt_probe.exe'" /dev/null </dev/null \
+  >"$interrupt_out" 2>&1 || code=$?
+# Wine's console writes spaces as cursor moves.
+sed 's/\x1b\[[0-9]*C/ /g; s/\x1b\[[0-9;?]*[a-zA-Z]//g' "$interrupt_out" | tr -d '\r' |
+  grep 'interrupt probe:' || true
+[ "$code" -eq 0 ] || fail "the early interrupt handler did not end the program with exit code 2"
+
 # --- the processor-time facility against a real load ------------------------------------
 step "processor-time facility tracking a stress-ng load"
 probe=$build/bench/usage_probe.exe
