@@ -1,9 +1,27 @@
 #include "pkg/sys/stats.h"
 
 #include <cmath>
+#include <exception>
 #include <thread>
 
+#include <fmt/core.h>
+
 namespace sys {
+namespace {
+
+void SamplingTask(platform::shell::ShellRuntime runtime, std::shared_ptr<Stats> stats) {
+  // Nothing may leave a thread's function: that would end the whole process.
+  const platform::log::NamedLogger log = stats->log().value_or(runtime.NewNamedLogger("Stats"));
+  try {
+    SamplingLoop(std::move(runtime), std::move(stats));
+  } catch (const std::exception& e) {
+    log.Error(fmt::format("the sampling task stopped: {}", e.what()));
+  } catch (...) {
+    log.Error("the sampling task stopped: unknown exception");
+  }
+}
+
+}  // namespace
 
 std::int64_t RoundShare(double share) {
   // Compares the exact fraction with one half: adding 0.5 and truncating (as some C
@@ -21,7 +39,12 @@ Stats::Stats()
         return platform::cpu::TotalCpuPercent(interval, per_cpu);
       }) {}
 
-Stats::Stats(Measure measure) : measure_(std::move(measure)) {}
+Stats::Stats(Measure measure)
+    : Stats(std::move(measure),
+            [](std::function<void()> task) { std::thread(std::move(task)).detach(); }) {}
+
+Stats::Stats(Measure measure, StartTask start_task)
+    : measure_(std::move(measure)), start_task_(std::move(start_task)) {}
 
 std::unique_ptr<CPUUsage> Stats::GetCPUUsage() {
   const auto shares = measure_(kInterval, kPerProcessor);
@@ -36,7 +59,12 @@ std::unique_ptr<CPUUsage> Stats::GetCPUUsage() {
 platform::Error Stats::Startup(platform::shell::ShellRuntime runtime) {
   log_ = runtime.NewNamedLogger("Stats");
   // Starting the thread publishes log_ to it; it is never written again.
-  std::thread(SamplingLoop, std::move(runtime), shared_from_this()).detach();
+  try {
+    start_task_(
+        [runtime = std::move(runtime), self = shared_from_this()] { SamplingTask(runtime, self); });
+  } catch (const std::exception& e) {
+    return platform::Error(fmt::format("unable to start the sampling task: {}", e.what()));
+  }
   return {};
 }
 

@@ -28,6 +28,9 @@ class Stats final : public platform::shell::Service, public std::enable_shared_f
   // switch. Tests put canned counters behind it.
   using Measure =
       std::function<platform::Result<std::vector<double>>(std::chrono::nanoseconds, bool)>;
+  // How the sampling task is started: on a detached thread of its own. Tests put one in
+  // that fails as thread creation does when the system has no thread to give.
+  using StartTask = std::function<void(std::function<void()> task)>;
 
   static constexpr std::chrono::seconds kInterval{1};
   // The measure's per-processor switch: off, one share for all processors together.
@@ -36,12 +39,14 @@ class Stats final : public platform::shell::Service, public std::enable_shared_f
 
   Stats();
   explicit Stats(Measure measure);
+  Stats(Measure measure, StartTask start_task);
 
   // One new reading over one second, or none (after a failure line) when the
   // processor times cannot be read.
   std::unique_ptr<CPUUsage> GetCPUUsage();
 
-  // The start hook: takes the service logger, starts the sampling task, returns at once.
+  // The start hook: takes the service logger, starts the sampling task, returns at once;
+  // the error when the task cannot be started.
   platform::Error Startup(platform::shell::ShellRuntime runtime);
 
   platform::shell::ServiceDescription Describe() override;
@@ -51,9 +56,12 @@ class Stats final : public platform::shell::Service, public std::enable_shared_f
  private:
   std::optional<platform::log::NamedLogger> log_;
   Measure measure_;
+  StartTask start_task_;
 };
 
 // The sampling task's body: measure, emit, pause 1 ms, for as long as the process runs.
+// The task that Startup starts catches what it throws: one error line of the service
+// logger, and the task ends while the process goes on.
 [[noreturn]] void SamplingLoop(platform::shell::ShellRuntime runtime, std::shared_ptr<Stats> stats);
 
 // The argument list of one "cpu_usage" event: the reading, or null.

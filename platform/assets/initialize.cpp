@@ -15,7 +15,7 @@
 #else
 #include <unistd.h>
 
-#include <climits>
+#include <vector>
 #endif
 
 #include "platform/assets/asset_store.h"
@@ -29,9 +29,13 @@ std::string WorkingDirectoryError() {
 #ifdef _WIN32
   return WindowsWorkingDirectoryError();
 #else
-  char path[PATH_MAX];
-  if (::getcwd(path, sizeof path) != nullptr) return {};
-  return std::strerror(errno);
+  // A readable directory can have a name longer than PATH_MAX: grow until it fits.
+  std::vector<char> path(4096);
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return std::strerror(errno);
+    path.resize(path.size() * 2);
+  }
+  return {};
 #endif
 }
 

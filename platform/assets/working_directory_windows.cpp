@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/shell/win32/system_message.h"
+#include "platform/win32/system_message.h"
 
 namespace platform::assets {
 

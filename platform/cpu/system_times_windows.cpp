@@ -1,10 +1,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/cpu/cpu_times.h"
-#include "platform/shell/win32/system_message.h"
+#include "platform/win32/system_message.h"
 
 namespace platform::cpu {
 namespace {
@@ -58,9 +59,10 @@ class GetSystemTimesSource final : public TimesSource {
 }  // namespace
 
 TimesSource& SystemTimes() {
-  // Loaded once, when the facility is initialised; kept for the life of the process.
-  static GetSystemTimesSource source;
-  return source;
+  // Loaded once, when the facility is initialised, and never destroyed: the sampling task
+  // may still measure while the process exits.
+  static GetSystemTimesSource* const source = std::make_unique<GetSystemTimesSource>().release();
+  return *source;
 }
 
 }  // namespace platform::cpu

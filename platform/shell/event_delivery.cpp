@@ -1,5 +1,11 @@
 #include "platform/shell/event_delivery.h"
 
+#include <exception>
+
+#include <fmt/core.h>
+
+#include "platform/log/named_logger.h"
+
 namespace platform::shell {
 
 std::string EncodeArgs(const nlohmann::json& args) {
@@ -14,8 +20,15 @@ EventDelivery::~EventDelivery() { Stop(); }
 void EventDelivery::Start() {
   if (task_.joinable()) return;
   task_ = std::thread([queue = queue_, sink = sink_] {
-    while (std::optional<Event> event = queue->Pop()) {
-      sink->Deliver(event->name, EncodeArgs(event->args));
+    // Nothing may leave a thread's function: that would end the whole process.
+    try {
+      while (std::optional<Event> event = queue->Pop()) {
+        sink->Deliver(event->name, EncodeArgs(event->args));
+      }
+    } catch (const std::exception& e) {
+      log::NamedLogger("App").Error(fmt::format("the event delivery stopped: {}", e.what()));
+    } catch (...) {
+      log::NamedLogger("App").Error("the event delivery stopped: unknown exception");
     }
   });
 }

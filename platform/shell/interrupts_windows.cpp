@@ -16,7 +16,9 @@ BOOL WINAPI EndAtOnce(DWORD event) {
 }  // namespace
 
 void InstallEarlyInterruptHandler() {
-  // Without a console no interrupt ever arrives; the handler does no harm then.
+  // Without a console no interrupt ever arrives; the handler does no harm then. A parent
+  // may have started us with Ctrl+C ignored, which children inherit: take it back.
+  SetConsoleCtrlHandler(nullptr, FALSE);
   SetConsoleCtrlHandler(EndAtOnce, TRUE);
 }
 

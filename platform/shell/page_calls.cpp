@@ -4,7 +4,24 @@
 
 #include <fmt/core.h>
 
+#include "platform/log/named_logger.h"
+
 namespace platform::shell {
+namespace {
+
+// Nothing may leave a thread's function: that would end the whole process.
+template <typename Body>
+void AtTaskBoundary(std::string_view task, Body&& body) noexcept {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    log::NamedLogger("App").Error(fmt::format("{} stopped: {}", task, e.what()));
+  } catch (...) {
+    log::NamedLogger("App").Error(fmt::format("{} stopped: unknown exception", task));
+  }
+}
+
+}  // namespace
 
 Result<nlohmann::json> DispatchCall(const Bindings& bindings, const CallMessage& call) {
   const auto method = bindings.methods.find(call.name);
@@ -17,6 +34,8 @@ Result<nlohmann::json> DispatchCall(const Bindings& bindings, const CallMessage&
     return result;
   } catch (const std::exception& e) {
     return Error(fmt::format("{} failed: {}", call.name, e.what()));
+  } catch (...) {
+    return Error(fmt::format("{} failed: unknown exception", call.name));
   }
 }
 
@@ -28,18 +47,21 @@ CallLoop::~CallLoop() { Stop(); }
 void CallLoop::Start() {
   if (task_.joinable()) return;
   task_ = std::thread([state = state_, bindings = bindings_, answer = answer_] {
-    for (;;) {
-      std::unique_lock lock(state->mutex);
-      state->changed.wait(lock, [&] { return state->stopped || !state->calls.empty(); });
-      if (state->stopped) return;
-      CallMessage call = std::move(state->calls.front());
-      state->calls.pop_front();
-      lock.unlock();
-      // Detached: a call may outlast the window, and the process does not wait for it.
-      std::thread([bindings, answer, call = std::move(call)] {
-        answer(call.id, DispatchCall(*bindings, call));
-      }).detach();
-    }
+    AtTaskBoundary("the call loop", [&] {
+      for (;;) {
+        std::unique_lock lock(state->mutex);
+        state->changed.wait(lock, [&] { return state->stopped || !state->calls.empty(); });
+        if (state->stopped) return;
+        CallMessage call = std::move(state->calls.front());
+        state->calls.pop_front();
+        lock.unlock();
+        // Detached: a call may outlast the window, and the process does not wait for it.
+        std::thread([bindings, answer, call = std::move(call)] {
+          AtTaskBoundary(fmt::format("the page call {}", call.name),
+                         [&] { answer(call.id, DispatchCall(*bindings, call)); });
+        }).detach();
+      }
+    });
   });
 }
 

@@ -22,7 +22,8 @@ namespace platform::shell {
 Result<nlohmann::json> DispatchCall(const Bindings& bindings, const CallMessage& call);
 
 // The call loop: takes page calls in order and runs each in a task of its own, which
-// answers through `answer` when the method returns.
+// answers through `answer` when the method returns. What escapes a task (`answer`
+// throwing) ends that task with one error line of the logger "App"; the process goes on.
 class CallLoop {
  public:
   // Called on the call's own thread, once per call, as soon as its method returns: from

@@ -1,12 +1,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "page_assets.h"
@@ -49,6 +51,58 @@ TEST(StartUp, UnreadableWorkingDirectoryEndsWithOneLineAndCode1) {
     // Neither the page registration nor the entry ran.
     EXPECT_EQ(child->out(), "") << program;
   }
+}
+
+// A readable directory whose path is longer than PATH_MAX, made one level at a time as no
+// single call takes the whole path; removed with everything in it.
+class DeepDirectory {
+ public:
+  static constexpr std::size_t kMinPathLength = 4096 + 512;
+
+  DeepDirectory() {
+    char root[] = "/tmp/tarnwick-deep-XXXXXX";
+    if (mkdtemp(root) == nullptr) return;
+    root_ = root;
+    length_ = root_.size();
+    levels_.push_back(open(root, O_RDONLY | O_DIRECTORY));
+    const std::string name(200, 'd');
+    while (length_ < kMinPathLength && levels_.back() >= 0) {
+      if (mkdirat(levels_.back(), name.c_str(), 0700) != 0) break;
+      levels_.push_back(openat(levels_.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+      length_ += 1 + name.size();
+    }
+  }
+  DeepDirectory(const DeepDirectory&) = delete;
+  DeepDirectory& operator=(const DeepDirectory&) = delete;
+  ~DeepDirectory() {
+    const std::string name(200, 'd');
+    for (std::size_t i = levels_.size(); i-- > 0;) {
+      if (i + 1 < levels_.size()) unlinkat(levels_[i], name.c_str(), AT_REMOVEDIR);
+      if (levels_[i] >= 0) close(levels_[i]);
+    }
+    if (!root_.empty()) rmdir(root_.c_str());
+  }
+
+  bool made() const { return !levels_.empty() && levels_.back() >= 0 && length_ >= kMinPathLength; }
+  int deepest() const { return levels_.back(); }
+
+ private:
+  std::string root_;
+  std::size_t length_ = 0;
+  std::vector<int> levels_;
+};
+
+TEST(StartUp, ReadableWorkingDirectoryPastPathMaxStarts) {
+  const DeepDirectory deep;
+  ASSERT_TRUE(deep.made());
+  const int back = open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(fchdir(deep.deepest()), 0);
+  ChildProcess child({STARTUP_PROBE});
+  EXPECT_EQ(fchdir(back), 0);
+  close(back);
+  EXPECT_TRUE(child.WaitForOutput("ready\n", 10s)) << child.err();
+  EXPECT_EQ(child.err(), "");
+  child.Signal(SIGKILL);
 }
 
 TEST(StartUp, InterruptBeforeTheShellRunsEndsWithCode2) {

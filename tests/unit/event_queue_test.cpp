@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "log_capture.h"
 #include "platform/shell/event_delivery.h"
 #include "platform/shell/runtime.h"
 
@@ -76,6 +80,41 @@ TEST(EventDelivery, FullQueueMakesTheEmitterWaitAndLosesNothing) {
     EXPECT_EQ(delivered[i], "cpu_usage [{\"avg\":" + std::to_string(i) + "}]");
   }
   EXPECT_EQ(delivered[101], "cpu_usage [null]");
+}
+
+// A sink that fails on every event, as a page side that throws would.
+class ThrowingSink final : public EventSink {
+ public:
+  void Deliver(std::string_view, std::string_view) override {
+    ++calls;
+    throw std::runtime_error("page side gone");
+  }
+  std::atomic<int> calls{0};
+};
+
+TEST(EventDelivery, WhatTheSinkThrowsEndsTheTaskWithOneLine) {
+  tarnwick::test::LogCapture capture;
+  auto queue = std::make_shared<EventQueue>();
+  auto sink = std::make_shared<ThrowingSink>();
+  EventDelivery delivery(queue, sink);
+  delivery.Start();
+  const ShellRuntime runtime(queue);
+  runtime.EmitEvent("cpu_usage", nlohmann::json::array({nullptr}));
+  const auto start = std::chrono::steady_clock::now();
+  while (capture.lines().empty() && std::chrono::steady_clock::now() - start < 10s) {
+    std::this_thread::sleep_for(5ms);
+  }
+  // An event after the failure stays queued: the task has ended.
+  runtime.EmitEvent("cpu_usage", nlohmann::json::array({nullptr}));
+  delivery.Stop();
+  const std::vector<std::string> lines = capture.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(
+      lines[0].find(" level=error msg=\"[App] the event delivery stopped: page side gone\"\n"),
+      std::string::npos)
+      << lines[0];
+  EXPECT_EQ(sink->calls.load(), 1);
+  EXPECT_EQ(queue->size(), 1u);
 }
 
 TEST(EventDelivery, EncodesArgumentListsCompactly) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "log_capture.h"
 #include "platform/shell/page_message.h"
 
 namespace platform::shell {
@@ -23,12 +24,19 @@ class Probe final {
   int Count() { return ++calls; }
   std::string Echo(std::string text) { return text; }
   int Throw() { throw std::runtime_error("boom"); }
-  int Slow() {
-    std::this_thread::sleep_for(1s);
-    return 1;
+  int ThrowOther() { throw 42; }
+  // 1 once a second call is inside too, 0 if none comes: calls run one after the other.
+  int Meet() {
+    std::unique_lock lock(mutex);
+    ++inside;
+    met.notify_all();
+    return met.wait_for(lock, 10s, [this] { return inside >= 2; }) ? 1 : 0;
   }
   Error Startup(ShellRuntime) { return {}; }
   std::atomic<int> calls{0};
+  std::mutex mutex;
+  std::condition_variable met;
+  int inside = 0;
 };
 
 std::shared_ptr<Bindings> BindProbe(const std::shared_ptr<Probe>& probe) {
@@ -36,8 +44,9 @@ std::shared_ptr<Bindings> BindProbe(const std::shared_ptr<Probe>& probe) {
       {{"probe",
         "Probe",
         {MakeMethod("Count", probe, &Probe::Count), MakeMethod("Echo", probe, &Probe::Echo),
-         MakeMethod("Throw", probe, &Probe::Throw), MakeMethod("Slow", probe, &Probe::Slow),
-         MakeMethod("Startup", probe, &Probe::Startup)}}});
+         MakeMethod("Throw", probe, &Probe::Throw),
+         MakeMethod("ThrowOther", probe, &Probe::ThrowOther),
+         MakeMethod("Meet", probe, &Probe::Meet), MakeMethod("Startup", probe, &Probe::Startup)}}});
   return std::make_shared<Bindings>(std::move(bound).value());
 }
 
@@ -68,6 +77,8 @@ TEST(DispatchCall, CallsAnswersRejectsAndRefuses) {
        "no method named \"probe.Probe.Nope\" is bound", false},
       {R"({"kind":"call","id":7,"name":"probe.Probe.Throw","args":[]})",
        "probe.Probe.Throw failed: boom", false},
+      {R"({"kind":"call","id":9,"name":"probe.Probe.ThrowOther","args":[]})",
+       "probe.Probe.ThrowOther failed: unknown exception", false},
       {R"({"kind":"call","id":8,"name":"probe.Probe.Count","args":{}})",
        "page call of probe.Probe.Count: the arguments are not a list", false},
   };
@@ -111,18 +122,43 @@ TEST(CallLoop, EachCallRunsInATaskOfItsOwn) {
   Answers answers;
   CallLoop loop(BindProbe(probe), answers.Callback());
   loop.Start();
-  const auto start = std::chrono::steady_clock::now();
-  loop.Submit({1, "probe.Probe.Slow", json::array()});
-  loop.Submit({2, "probe.Probe.Slow", json::array()});
+  loop.Submit({1, "probe.Probe.Meet", json::array()});
+  loop.Submit({2, "probe.Probe.Meet", json::array()});
   loop.Submit({3, "probe.Probe.Nope", json::array()});
   const auto got = answers.WaitFor(3);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
   loop.Stop();
+  // Side by side, not one after the other: each call saw the other one inside.
   EXPECT_EQ(got,
             (std::map<std::int64_t, std::string>{
                 {1, "1"}, {2, "1"}, {3, "error: no method named \"probe.Probe.Nope\" is bound"}}));
-  EXPECT_GE(elapsed, 900ms);
-  EXPECT_LT(elapsed, 1800ms);  // side by side, not one after the other
+}
+
+TEST(CallLoop, AnswerThatThrowsEndsOnlyItsCallWithOneLine) {
+  tarnwick::test::LogCapture capture;
+  const auto probe = std::make_shared<Probe>();
+  Answers answers;
+  const CallLoop::Answer record = answers.Callback();
+  CallLoop loop(BindProbe(probe), [record](std::int64_t id, const Result<json>& result) {
+    if (id == 1) throw std::runtime_error("window gone");
+    record(id, result);
+  });
+  loop.Start();
+  loop.Submit({1, "probe.Probe.Count", json::array()});
+  loop.Submit({2, "probe.Probe.Echo", json::array({"still here"})});
+  const auto got = answers.WaitFor(1);
+  const auto start = std::chrono::steady_clock::now();
+  while (capture.lines().empty() && std::chrono::steady_clock::now() - start < 10s) {
+    std::this_thread::sleep_for(5ms);
+  }
+  loop.Stop();
+  EXPECT_EQ(got, (std::map<std::int64_t, std::string>{{2, "\"still here\""}}));
+  const std::vector<std::string> lines = capture.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(
+      lines[0].find(
+          " level=error msg=\"[App] the page call probe.Probe.Count stopped: window gone\"\n"),
+      std::string::npos)
+      << lines[0];
 }
 
 }  // namespace

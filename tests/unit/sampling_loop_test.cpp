@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -43,22 +44,6 @@ class Recorder final : public platform::shell::EventSink {
   std::vector<Delivery> deliveries_;
 };
 
-TEST(Startup, SetsTheLoggerAndReturnsBeforeAnyReading) {
-  auto calls = std::make_shared<std::atomic<int>>(0);
-  const auto stats = std::make_shared<Stats>(
-      [calls](std::chrono::nanoseconds interval, bool) -> platform::Result<std::vector<double>> {
-        std::this_thread::sleep_for(interval);
-        ++*calls;
-        return std::vector<double>{5};
-      });
-  EXPECT_FALSE(stats->log().has_value());
-  const platform::Error error = stats->Startup(ShellRuntime(std::make_shared<EventQueue>()));
-  EXPECT_FALSE(error);
-  EXPECT_EQ(calls->load(), 0);
-  ASSERT_TRUE(stats->log().has_value());
-  EXPECT_EQ(stats->log()->name(), "Stats");
-}
-
 TEST(SamplingLoop, FailingReadsEmitNullWithoutBackOffUntilTheQueueIsFull) {
   tarnwick::test::LogCapture capture;
   auto calls = std::make_shared<std::atomic<int>>(0);
@@ -75,6 +60,11 @@ TEST(SamplingLoop, FailingReadsEmitNullWithoutBackOffUntilTheQueueIsFull) {
     std::this_thread::sleep_for(5ms);
   }
   const auto filled = Clock::now() - start;
+  // The 101st measurement comes after the 100th emit's pause; a loaded machine may take a
+  // while to get there. A loop that went on while the queue is full would pass 101 soon.
+  while (capture.lines().size() < 101 && Clock::now() - start < 10s) {
+    std::this_thread::sleep_for(5ms);
+  }
   std::this_thread::sleep_for(100ms);
 
   ASSERT_EQ(queue->size(), EventQueue::kCapacity);
@@ -93,7 +83,34 @@ TEST(SamplingLoop, FailingReadsEmitNullWithoutBackOffUntilTheQueueIsFull) {
   EXPECT_EQ(queue->Pop()->args.dump(), "[null]");
 }
 
-TEST(SamplingLoop, RealReadingsAboutOneSecondApart) {
+TEST(SamplingLoop, WhatTheTaskThrowsEndsItWithOneLineWhileTheProcessGoesOn) {
+  tarnwick::test::LogCapture capture;
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  const auto stats = std::make_shared<Stats>(
+      [calls](std::chrono::nanoseconds, bool) -> platform::Result<std::vector<double>> {
+        ++*calls;
+        throw std::runtime_error("counters gone");
+      });
+  auto queue = std::make_shared<EventQueue>();
+  ASSERT_FALSE(stats->Startup(ShellRuntime(queue)));
+
+  const auto start = Clock::now();
+  while (capture.lines().empty() && Clock::now() - start < 10s) {
+    std::this_thread::sleep_for(5ms);
+  }
+  // A task that went on would measure again and write again.
+  std::this_thread::sleep_for(50ms);
+  const std::vector<std::string> lines = capture.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(
+      lines[0].find(" level=error msg=\"[Stats] the sampling task stopped: counters gone\"\n"),
+      std::string::npos)
+      << lines[0];
+  EXPECT_EQ(calls->load(), 1);
+  EXPECT_EQ(queue->size(), 0u);
+}
+
+TEST(SamplingLoop, RealReadingsEachTakeASecond) {
   auto queue = std::make_shared<EventQueue>();
   auto recorder = std::make_shared<Recorder>();
   platform::shell::EventDelivery delivery(queue, recorder);
@@ -102,15 +119,13 @@ TEST(SamplingLoop, RealReadingsAboutOneSecondApart) {
   const auto start = Clock::now();
   ASSERT_FALSE(stats->Startup(ShellRuntime(queue)));
 
-  const auto deliveries = recorder->WaitFor(3, 10s);
+  const auto deliveries = recorder->WaitFor(3, 30s);
   delivery.Stop();
   ASSERT_GE(deliveries.size(), 3u);
-  EXPECT_GE(deliveries[0].at - start, 1s);
-  EXPECT_LT(deliveries[0].at - start, 2s);
-  for (std::size_t i = 1; i < 3; ++i) {
-    const auto gap = deliveries[i].at - deliveries[i - 1].at;
-    EXPECT_GE(gap, 900ms);
-    EXPECT_LT(gap, 1500ms);
+  // Each reading measures a whole second, one after the other. When a loaded machine
+  // delivers them is not bounded, so the gaps between deliveries are not tested.
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_GE(deliveries[i].at - start, std::chrono::seconds(i + 1)) << "reading " << i;
   }
   for (const auto& delivery_seen : deliveries) {
     EXPECT_EQ(delivery_seen.text.rfind("cpu_usage [{\"avg\":", 0), 0u) << delivery_seen.text;

@@ -6,18 +6,23 @@
 //   page_probe badcolour  a background colour that does not parse
 //   page_probe hookerror  a start hook that fails, ahead of one that must not be called
 //   page_probe browser <file> <url>  browser actions: the file and URL, then refused ones
+//   page_probe nothread   the statistics service when no thread can be had for its task
+//   page_probe noscript   no page script: the bare host page under a style sheet of colour
+//   page_probe nostyle    no page style sheet: the page reports the sheets it finds
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "../support/probe_line.h"
 #include "pkg/sys/stats.h"
+#include "platform/cpu/total_cpu_percent.h"
 #include "platform/shell/app.h"
 #include "platform/shell/page_scripts.h"
 #include "platform/shell/service.h"
@@ -177,6 +182,18 @@ backend.Probe.Report('sent');
 )js";
 }
 
+// What styles the page has when the program gives no style sheet.
+constexpr std::string_view kStylesPage = R"js(
+(function () {
+  var body = window.getComputedStyle(document.body);
+  var sheets = Array.prototype.map.call(document.querySelectorAll('style'), function (s) {
+    return s.textContent;
+  });
+  backend.Probe.Report(JSON.stringify(
+      { margin: body.marginTop, overflow: body.overflow, sheets: sheets }));
+})();
+)js";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,9 +208,24 @@ int main(int argc, char** argv) {
   config.Colour = mode == "badcolour" ? "#12345" : "#131313";
   config.JS = std::string(mode == "calls" ? kCallsPage : kEventsPage);
   if (mode == "browser" && argc == 4) config.JS = BrowserPage(argv[2], argv[3]);
+  if (mode == "noscript") {
+    config.JS.clear();
+    config.CSS = "html,body{margin:0;height:100%;background:#3c8d2f}";
+  }
+  if (mode == "nostyle") config.JS = std::string(kStylesPage);
 
   platform::shell::App app = platform::shell::CreateShell(config);
   if (mode == "hookerror") app.BindService(std::make_shared<Refuser>());
+  if (mode == "nothread") {
+    // Bound ahead of the probe, whose hook must then not be called.
+    app.BindService(std::make_shared<sys::Stats>(
+        [](std::chrono::nanoseconds interval, bool per_cpu) {
+          return platform::cpu::TotalCpuPercent(interval, per_cpu);
+        },
+        [](std::function<void()>) {
+          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }));
+  }
   app.BindService(std::make_shared<Probe>(mode == "events"));
   if (mode == "calls") app.BindService(std::make_shared<sys::Stats>());
   (void)app.RunShell();

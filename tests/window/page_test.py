@@ -144,13 +144,46 @@ def browser(x, proc, out):
     assert len(refused) == 7, out.seen + lines
 
 
-CASES = {f.__name__: f for f in (events_in_order, calls, bad_colour, hook_error, browser)}
+def no_thread(x, proc, out):
+    start_up_fails(proc, out, "unable to start the sampling task: Resource temporarily unavailable")
+
+
+def no_page_script(x, proc, out):
+    """The bare host page comes up under the given style sheet, and nothing fails."""
+    wid = x.find_window(TITLE)
+    cx, cy, cw, ch = x.geometry(wid)
+    centre = ((cx + cw // 2, cy + ch // 2),)
+    wait_for(lambda: x.pixels(centre) == [(0x3c, 0x8d, 0x2f)], "the style sheet's colour")
+    assert proc.poll() is None
+    proc.terminate()
+    assert wait_exit(proc, 10) == 0
+    lines = out.seen + list(iter(lambda: out.lines.get(timeout=10) or "", ""))
+    assert not any(" level=error " in l for l in lines), lines
+
+
+DEFAULT_SHEET = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform",
+                             "shell", "page", "default.css")
+
+
+def no_style_sheet(x, proc, out):
+    """The shell's default style sheet, and no other, stands in for the page's."""
+    report = json.loads(out.wait_for("REPORT "))
+    with open(DEFAULT_SHEET) as f:
+        default = f.read()
+    assert report == {"margin": "0px", "overflow": "hidden", "sheets": [default]}, report
+    proc.terminate()
+    assert wait_exit(proc, 10) == 0
+
+
+CASES = {f.__name__: f for f in (events_in_order, calls, bad_colour, hook_error, browser,
+                                 no_thread, no_page_script, no_style_sheet)}
 
 
 def main():
     case, binary = sys.argv[1], sys.argv[2]
     mode = {"events_in_order": "events", "calls": "calls", "bad_colour": "badcolour",
-            "hook_error": "hookerror", "browser": "browser"}[case]
+            "hook_error": "hookerror", "browser": "browser", "no_thread": "nothread",
+            "no_page_script": "noscript", "no_style_sheet": "nostyle"}[case]
     with XSession() as x:
         argv = [binary, mode]
         if case == "browser":

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace platform::win32 {
+namespace platform::shell::win32 {
 namespace {
 
 constexpr const wchar_t* kTestKey = L"Software\\Tarnwick tests\\FEATURE_BROWSER_EMULATION";
@@ -39,4 +39,4 @@ TEST(BrowserEmulation, UnwritableKeyIsAnErrorWithTheSystemsMessage) {
 }
 
 }  // namespace
-}  // namespace platform::win32
+}  // namespace platform::shell::win32

@@ -7,7 +7,7 @@
 
 #include "platform/shell/win32/com_ref.h"
 
-namespace platform::win32 {
+namespace platform::shell::win32 {
 namespace {
 
 // Calls the bridge the way a script engine does: through IDispatch only.
@@ -68,4 +68,4 @@ TEST_F(PageBridgeTest, RejectsOtherNamesArgumentsAndTypes) {
 }
 
 }  // namespace
-}  // namespace platform::win32
+}  // namespace platform::shell::win32

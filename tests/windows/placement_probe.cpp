@@ -7,8 +7,8 @@
 #include "platform/shell/win32/window_placement.h"
 
 int main() {
-  using platform::win32::CentredPlacement;
-  using platform::win32::WindowStyle;
+  using platform::shell::win32::CentredPlacement;
+  using platform::shell::win32::WindowStyle;
   const DWORD style = WindowStyle(false);
   const auto outer = CentredPlacement(512, 512, style, GetSystemMetrics(SM_CXSCREEN),
                                       GetSystemMetrics(SM_CYSCREEN));

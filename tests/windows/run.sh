@@ -121,23 +121,44 @@ wineserver -w
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   "$repo/tests/windows/exe_check.sh" "$build"
 
+# --- console interrupt after an inherited Ctrl+C ignore ---------------------------------
+step "console interrupt reaching a program started with Ctrl+C ignored"
+# Wine gives a program a console only on a terminal: script(1) lends it one.
+interrupt_out=$build/interrupt-check
+code=0
+script -qec "wine '$build/tests/windows/interrupt_probe.exe'" /dev/null </dev/null \
+  >"$interrupt_out" 2>&1 || code=$?
+# Wine's console writes spaces as cursor moves.
+sed 's/\x1b\[[0-9]*C/ /g; s/\x1b\[[0-9;?]*[a-zA-Z]//g' "$interrupt_out" | tr -d '\r' |
+  grep 'interrupt probe:' || true
+[ "$code" -eq 0 ] || fail "the early interrupt handler did not end the program with exit code 2"
+
 # --- the processor-time facility against a real load ------------------------------------
 step "processor-time facility tracking a stress-ng load"
 probe=$build/bench/usage_probe.exe
 readings() { wine "$probe" "$1" </dev/null | tr -d '\r' | awk '{print $2}' | tr '\n' ' '; }
+# The host's own busy and total time (user to steal; idle and I/O wait are idle).
+host_times() {
+  awk '$1 == "cpu" {t = 0; for (i = 2; i <= 9; i++) t += $i; print t - $5 - $6, t}' /proc/stat
+}
+# Other work on this machine may keep it busy: the quiet readings are held against what
+# the host itself measured meanwhile, not against an idle machine.
+read -r busy_before total_before < <(host_times)
 quiet=$(readings 3)
+read -r busy_after total_after < <(host_times)
+host_quiet=$(((busy_after - busy_before) * 100 / (total_after - total_before + 1)))
 stress-ng --cpu "$jobs" --timeout 10s --quiet &
 stress=$!
 sleep 2
 loaded=$(readings 4)
 wait "$stress"
-echo "quiet: $quiet; all processors loaded: $loaded"
+echo "quiet: $quiet (the host measured $host_quiet); all processors loaded: $loaded"
 quiet_min=$(tr ' ' '\n' <<<"$quiet" | sed '/^$/d' | sort -n | head -1)
 loaded_min=$(tr ' ' '\n' <<<"$loaded" | sed '/^$/d' | sort -n | head -1)
 [ -n "$quiet_min" ] && [ -n "$loaded_min" ] || fail "no readings"
 [ "$loaded_min" -ge 80 ] || fail "under full load a reading was $loaded_min, want 80 or more"
-[ "$quiet_min" -le $((loaded_min - 25)) ] ||
-  fail "the quiet reading $quiet_min is not clearly below the loaded $loaded_min"
+[ "$quiet_min" -le $((host_quiet + 25)) ] ||
+  fail "without the load a reading was $quiet_min while the host measured $host_quiet"
 
 echo
 echo "windows: all checks passed"

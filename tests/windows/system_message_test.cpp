@@ -1,4 +1,4 @@
-#include "platform/shell/win32/system_message.h"
+#include "platform/win32/system_message.h"
 
 #include <gtest/gtest.h>
 

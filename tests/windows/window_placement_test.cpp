@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::win32 {
+namespace platform::shell::win32 {
 namespace {
 
 TEST(WindowStyle, FixedFrameHasNoSizingBorderOrMaximise) {
@@ -38,4 +38,4 @@ TEST(CentredPlacement, OuterSizeFitsTheClientAndHalvesDropRemainders) {
 }
 
 }  // namespace
-}  // namespace platform::win32
+}  // namespace platform::shell::win32

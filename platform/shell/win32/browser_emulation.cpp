@@ -7,9 +7,11 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/shell/win32/system_message.h"
+#include "platform/win32/system_message.h"
 
-namespace platform::win32 {
+namespace platform::shell::win32 {
+
+using platform::win32::SystemMessage;
 
 std::wstring ExecutableFileName() {
   std::wstring path(MAX_PATH, L'\0');
@@ -48,4 +50,4 @@ Error WriteBrowserEmulation(const std::wstring& exe_name, const std::wstring& ke
   return {};
 }
 
-}  // namespace platform::win32
+}  // namespace platform::shell::win32

@@ -4,7 +4,7 @@
 
 #include "platform/error.h"
 
-namespace platform::win32 {
+namespace platform::shell::win32 {
 
 // Where the browser control looks up, per executable, which document mode to run in.
 inline constexpr const wchar_t* kBrowserEmulationKey =
@@ -20,4 +20,4 @@ std::wstring ExecutableFileName();
 Error WriteBrowserEmulation(const std::wstring& exe_name,
                             const std::wstring& key = kBrowserEmulationKey);
 
-}  // namespace platform::win32
+}  // namespace platform::shell::win32

@@ -1,6 +1,6 @@
 #include "platform/shell/win32/browser_site.h"
 
-namespace platform::win32 {
+namespace platform::shell::win32 {
 
 BrowserSite::BrowserSite(HWND window, IDispatch* external, bool context_menu)
     : window_(window), external_(external), context_menu_(context_menu) {}
@@ -145,4 +145,4 @@ HRESULT BrowserSite::FilterDataObject(IDataObject*, IDataObject** filtered) {
   return S_FALSE;
 }
 
-}  // namespace platform::win32
+}  // namespace platform::shell::win32

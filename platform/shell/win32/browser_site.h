@@ -7,7 +7,7 @@
 
 #include "platform/shell/win32/com_ref.h"
 
-namespace platform::win32 {
+namespace platform::shell::win32 {
 
 // Where the browser control sits in the window: its OLE client site, in-place site and
 // frame, and the host UI handler that hands the page its external object. Its lifetime
@@ -95,4 +95,4 @@ class BrowserSite final : public IOleClientSite,
   ULONG references_ = 1;
 };
 
-}  // namespace platform::win32
+}  // namespace platform::shell::win32

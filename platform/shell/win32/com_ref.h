@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-namespace platform::win32 {
+namespace platform::shell::win32 {
 
 // One counted reference to a COM object, released when it goes out of scope.
 template <typename T>
@@ -79,4 +79,4 @@ class Variant {
   VARIANT value_;
 };
 
-}  // namespace platform::win32
+}  // namespace platform::shell::win32

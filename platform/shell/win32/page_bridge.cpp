@@ -2,10 +2,12 @@
 
 #include <string_view>
 
-#include "platform/shell/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
-namespace platform::win32 {
+namespace platform::shell::win32 {
 namespace {
+
+using platform::win32::Utf8;
 
 constexpr DISPID kPostId = 1;
 
@@ -66,4 +68,4 @@ HRESULT PageBridge::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* para
   return S_OK;
 }
 
-}  // namespace platform::win32
+}  // namespace platform::shell::win32

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace platform::win32 {
+namespace platform::shell::win32 {
 
 // The object the page reaches as window.external: one method, Post(text), whose text
 // goes to on_post. Its lifetime is its owner's, which outlives the browser control, so
@@ -36,4 +36,4 @@ class PageBridge final : public IDispatch {
   ULONG references_ = 1;
 };
 
-}  // namespace platform::win32
+}  // namespace platform::shell::win32

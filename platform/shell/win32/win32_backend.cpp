@@ -10,9 +10,9 @@
 
 #include "platform/log/named_logger.h"
 #include "platform/shell/win32/browser_emulation.h"
-#include "platform/shell/win32/system_message.h"
-#include "platform/shell/win32/wide_text.h"
 #include "platform/shell/win32/window_placement.h"
+#include "platform/win32/system_message.h"
+#include "platform/win32/wide_text.h"
 
 namespace platform::shell {
 
@@ -21,11 +21,9 @@ std::shared_ptr<Backend> NewPlatformBackend() { return std::make_shared<win32::W
 namespace win32 {
 namespace {
 
-using ::platform::win32::Bstr;
-using ::platform::win32::ComRef;
-using ::platform::win32::SystemMessage;
-using ::platform::win32::Variant;
-using ::platform::win32::Wide;
+using platform::win32::SystemMessage;
+using platform::win32::Utf8;
+using platform::win32::Wide;
 
 constexpr const wchar_t* kWindowClass = L"TarnwickShellWindow";
 constexpr UINT kRunTasksMessage = WM_APP + 1;
@@ -85,8 +83,7 @@ Win32Backend::~Win32Backend() {
 Error Win32Backend::CreateWindow(const ShellConfig& config, Rgba background,
                                  MessageHandler on_message) {
   // The control reads its document mode when it starts; without the value no window.
-  if (const Error error =
-          ::platform::win32::WriteBrowserEmulation(::platform::win32::ExecutableFileName())) {
+  if (const Error error = WriteBrowserEmulation(ExecutableFileName())) {
     return error;
   }
   owner_thread_ = GetCurrentThreadId();
@@ -106,10 +103,10 @@ Error Win32Backend::CreateWindow(const ShellConfig& config, Rgba background,
   if (const Error error = RegisterWindowClass(instance, WindowProcedure)) return error;
   background_ = CreateSolidBrush(RGB(background.r, background.g, background.b));
 
-  const DWORD style = ::platform::win32::WindowStyle(config.resizable);
-  const auto placement = ::platform::win32::CentredPlacement(
-      static_cast<int>(config.width), static_cast<int>(config.height), style,
-      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  const DWORD style = WindowStyle(config.resizable);
+  const auto placement =
+      CentredPlacement(static_cast<int>(config.width), static_cast<int>(config.height), style,
+                       GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
   const std::wstring title = Wide(config.title);
   const HWND window =
       CreateWindowExW(0, kWindowClass, title.c_str(), style, placement.x, placement.y,
@@ -132,7 +129,7 @@ Error Win32Backend::CreateWindow(const ShellConfig& config, Rgba background,
 }
 
 Error Win32Backend::EmbedBrowser(bool context_menu) {
-  site_ = std::make_unique<::platform::win32::BrowserSite>(window_, &bridge_, context_menu);
+  site_ = std::make_unique<BrowserSite>(window_, &bridge_, context_menu);
   HRESULT result = CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
                                     browser_object_.OutVoid());
   if (FAILED(result)) return Error("cannot create the browser control: " + HresultText(result));
@@ -246,7 +243,7 @@ void Win32Backend::Evaluate(std::string script, std::function<void()> done) {
                               value.get(), &exception, nullptr);
       if (result == DISP_E_EXCEPTION) {
         const std::wstring_view what(exception.bstrDescription ? exception.bstrDescription : L"");
-        AppLog().Error("script evaluation failed: " + ::platform::win32::Utf8(what));
+        AppLog().Error("script evaluation failed: " + Utf8(what));
         SysFreeString(exception.bstrSource);
         SysFreeString(exception.bstrDescription);
         SysFreeString(exception.bstrHelpFile);

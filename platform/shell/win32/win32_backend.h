@@ -46,7 +46,7 @@ class Win32Backend final : public Backend {
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   Error EmbedBrowser(bool context_menu);
   Error AwaitDocument();
-  ::platform::win32::ComRef<IHTMLDocument2> Document() const;
+  ComRef<IHTMLDocument2> Document() const;
   void RunTasks();
   void FitBrowser();
   void ReleaseBrowser();
@@ -57,10 +57,10 @@ class Win32Backend final : public Backend {
   HWND window_ = nullptr;
   HBRUSH background_ = nullptr;
   MessageHandler on_message_;
-  ::platform::win32::PageBridge bridge_;
-  std::unique_ptr<::platform::win32::BrowserSite> site_;
-  ::platform::win32::ComRef<IOleObject> browser_object_;
-  ::platform::win32::ComRef<IWebBrowser2> browser_;
+  PageBridge bridge_;
+  std::unique_ptr<BrowserSite> site_;
+  ComRef<IOleObject> browser_object_;
+  ComRef<IWebBrowser2> browser_;
 
   // Tasks for the window's thread, posted from any thread.
   std::mutex tasks_mutex_;

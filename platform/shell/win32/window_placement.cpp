@@ -1,6 +1,6 @@
 #include "platform/shell/win32/window_placement.h"
 
-namespace platform::win32 {
+namespace platform::shell::win32 {
 
 DWORD WindowStyle(bool resizable) {
   return resizable ? WS_OVERLAPPEDWINDOW : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -18,4 +18,4 @@ Placement CentredPlacement(int client_width, int client_height, DWORD style, int
   return placement;
 }
 
-}  // namespace platform::win32
+}  // namespace platform::shell::win32

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace platform::win32 {
+namespace platform::shell::win32 {
 
 // The window styles: a fixed frame with title bar, system menu, minimise and close, or
 // the usual sizable frame.
@@ -20,4 +20,4 @@ struct Placement {
 Placement CentredPlacement(int client_width, int client_height, DWORD style, int screen_width,
                            int screen_height);
 
-}  // namespace platform::win32
+}  // namespace platform::shell::win32

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shell/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace platform::win32 {
 
