@@ -1,9 +1,12 @@
-"""The real program's window under Xvfb: python3 program_test.py <case> <tarnwick binary>."""
+"""The real program's window under Xvfb: python3 program_test.py <case> <tarnwick binary>.
+
+Takes its helpers from tests/support (on PYTHONPATH)."""
 
 import sys
 import time
 
-from xsession import SCREEN, XSession, interrupt, wait_exit
+from output import Output
+from xsession import SCREEN, XSession, interrupt, wait_exit, wait_for
 
 TITLE = "Tarnwick"
 
@@ -50,21 +53,21 @@ def background(x, wid, proc):
     while time.monotonic() < deadline:
         seen = x.pixels(corners + ((cx + cw // 2, cy + 2),))
         assert (255, 255, 255) not in seen, seen
-    time.sleep(1)  # the page has loaded and painted by now
-    assert x.pixels(corners) == [(19, 19, 19)] * 4, x.pixels(corners)
+    # The page paints when it has loaded, however long that takes here.
+    wait_for(lambda: x.pixels(corners) == [(19, 19, 19)] * 4, "the page's background")
 
 
 def close_exits_zero(x, wid, proc):
     time.sleep(3)  # the sampling task has emitted readings
     x.run("wmctrl", "-F", "-c", TITLE)
-    code = wait_exit(proc, 10)
+    code = wait_exit(proc, 30)
     assert code == 0, code
 
 
 def interrupt_exits_zero(x, wid, proc):
     time.sleep(2)
     interrupt(proc)
-    code = wait_exit(proc, 10)
+    code = wait_exit(proc, 30)
     assert code == 0, code
 
 
@@ -76,15 +79,17 @@ def main():
     case, binary = sys.argv[1], sys.argv[2]
     with XSession() as x:
         proc = x.start([binary])
+        out = Output(proc)  # drained as it comes, so the program never blocks on a pipe
         try:
             wid = x.find_window(TITLE)
             CASES[case](x, wid, proc)
         finally:
             if proc.poll() is None:
                 proc.kill()
-            out, err = proc.communicate()
-            sys.stdout.write(out)
-            sys.stderr.write(err)
+            proc.wait()
+            out.wait_end()
+            sys.stdout.write("".join(line + "\n" for line in out.seen[-50:]))
+            sys.stderr.write(out.stderr_tail())
     print("ok", case)
 
 
