@@ -126,11 +126,17 @@ step "processor-time facility tracking a stress-ng load"
 probe=$build/bench/usage_probe.exe
 readings() { wine "$probe" "$1" </dev/null | tr -d '\r' | awk '{print $2}' | tr '\n' ' '; }
 quiet=$(readings 3)
-stress-ng --cpu "$jobs" --timeout 10s --quiet &
+# The load lasts until the readings are done, however long Wine takes to start.
+stress-ng --cpu "$jobs" --quiet &
 stress=$!
-sleep 2
+trap 'kill "$stress" 2>/dev/null || true; stop_wine' EXIT
+for _ in $(seq 300); do
+  [ "$(pgrep -c -P "$stress" || true)" -ge "$jobs" ] && break
+  sleep 0.1
+done
 loaded=$(readings 4)
-wait "$stress"
+kill "$stress"
+wait "$stress" || true
 echo "quiet: $quiet; all processors loaded: $loaded"
 quiet_min=$(tr ' ' '\n' <<<"$quiet" | sed '/^$/d' | sort -n | head -1)
 loaded_min=$(tr ' ' '\n' <<<"$loaded" | sed '/^$/d' | sort -n | head -1)
