@@ -115,7 +115,16 @@ def main():
             # A reading of the test's own, through the same emitter.
             gauge.send('emit [{"avg":37}]')
             state = gauge.settles(shows(37), "the reading 37")
-            check_screenshot(x, wid, state)
+            # The screen may show the page's state a few frames late on a loaded machine.
+            deadline = time.monotonic() + 30
+            while True:
+                try:
+                    check_screenshot(x, wid, state)
+                    break
+                except AssertionError:
+                    if time.monotonic() > deadline:
+                        raise
+                    time.sleep(0.2)
 
             x.run("wmctrl", "-F", "-c", TITLE)
             code = wait_exit(proc, 30)

@@ -124,8 +124,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
 # --- the processor-time facility against a real load ------------------------------------
 step "processor-time facility tracking a stress-ng load"
 probe=$build/bench/usage_probe.exe
-readings() { wine "$probe" "$1" </dev/null | tr -d '\r' | awk '{print $2}' | tr '\n' ' '; }
-quiet=$(readings 3)
+# Each reading against the host's own /proc/stat over the same second, so other work on
+# the machine cannot fail the check; then with every processor kept busy.
+quiet=$(python3 "$repo/tests/windows/readings_check.py" "$probe" 3) || fail "readings under Wine"
+echo "as the machine runs: $quiet"
 # The load lasts until the readings are done, however long Wine takes to start.
 stress-ng --cpu "$jobs" --quiet &
 stress=$!
@@ -134,16 +136,11 @@ for _ in $(seq 300); do
   [ "$(pgrep -c -P "$stress" || true)" -ge "$jobs" ] && break
   sleep 0.1
 done
-loaded=$(readings 4)
+loaded=$(python3 "$repo/tests/windows/readings_check.py" "$probe" 4 80) ||
+  fail "readings under Wine with every processor busy"
+echo "all processors loaded: $loaded"
 kill "$stress"
 wait "$stress" || true
-echo "quiet: $quiet; all processors loaded: $loaded"
-quiet_min=$(tr ' ' '\n' <<<"$quiet" | sed '/^$/d' | sort -n | head -1)
-loaded_min=$(tr ' ' '\n' <<<"$loaded" | sed '/^$/d' | sort -n | head -1)
-[ -n "$quiet_min" ] && [ -n "$loaded_min" ] || fail "no readings"
-[ "$loaded_min" -ge 80 ] || fail "under full load a reading was $loaded_min, want 80 or more"
-[ "$quiet_min" -le $((loaded_min - 25)) ] ||
-  fail "the quiet reading $quiet_min is not clearly below the loaded $loaded_min"
 
 echo
 echo "windows: all checks passed"
