@@ -215,14 +215,24 @@ test('content taller than the window: the page stays 512 px tall, shows no scrol
 });
 
 // The font that draws the text of the first element matching the selector,
-// as the browser reports it, and whether it came from a web font.
+// as the browser reports it, and whether it came from a web font. The chart
+// redraws its labels as it animates: an element replaced between the look-up
+// and the question is looked up again.
 async function drawnIn(h, selector) {
   await h.cdp.send('DOM.enable');
   await h.cdp.send('CSS.enable');
-  const { root } = await h.cdp.send('DOM.getDocument');
-  const { nodeId } = await h.cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
-  const { fonts } = await h.cdp.send('CSS.getPlatformFontsForNode', { nodeId });
-  return fonts.map((f) => [f.familyName, f.postScriptName, f.isCustomFont]);
+  for (const deadline = Date.now() + 30000; ; ) {
+    const { root } = await h.cdp.send('DOM.getDocument');
+    const { nodeId } = await h.cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+    try {
+      const { fonts } = await h.cdp.send('CSS.getPlatformFontsForNode', { nodeId });
+      return fonts.map((f) => [f.familyName, f.postScriptName, f.isCustomFont]);
+    } catch (e) {
+      if (!/Could not find node/.test(e.message) || Date.now() > deadline) {
+        throw e;
+      }
+    }
+  }
 }
 
 // Starts the page, recording the data URLs that the browser fetches, and

@@ -29,7 +29,7 @@ class XSession:
         os.close(write_fd)
         self.procs.append(self.xvfb)
         number = b""
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + 60
         while not number.endswith(b"\n"):
             ready, _, _ = select.select([read_fd], [], [], max(0, deadline - time.monotonic()))
             chunk = os.read(read_fd, 16) if ready else b""
