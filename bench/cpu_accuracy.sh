@@ -2,21 +2,18 @@
 # Compares GetCPUUsage with an independent reference over the same seconds at four loads:
 # idle, a quarter, half and all cores kept busy by stress-ng. The reference is mpstat's
 # 100 - %idle, which counts I/O wait as busy as GetCPUUsage does.
-#   bench/cpu_accuracy.sh [BUILD_DIR] [SECONDS_PER_LOAD]
+#   bench/cpu_accuracy.sh [USAGE_PROBE] [SECONDS_PER_LOAD]
+#   (defaults: build/test/bench/usage_probe, built with the tests, and 20)
+# Needs mpstat and stress-ng (scripts/setup.sh test). Not a test: the figures are read off.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build/test}
+probe=${1:-$(dirname "$0")/../build/test/bench/usage_probe}
 seconds=${2:-20}
-
-need=()
-command -v mpstat >/dev/null || need+=(sysstat)
-command -v stress-ng >/dev/null || need+=(stress-ng)
-if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then apt-get install -y -qq "${need[@]}" >/dev/null
-  else sudo apt-get install -y -qq "${need[@]}" >/dev/null; fi
-fi
-cmake --build "$build" --target usage_probe -j"$(nproc)" >/dev/null
-probe="$build/bench/usage_probe"
+[[ $seconds =~ ^[0-9]+$ ]] || { echo "cpu_accuracy: SECONDS must be a whole number" >&2; exit 1; }
+[ -x "$probe" ] || { echo "cpu_accuracy: no usage probe at $probe" >&2; exit 1; }
+for tool in mpstat stress-ng; do
+  command -v "$tool" >/dev/null ||
+    { echo "cpu_accuracy: no $tool here; scripts/setup.sh test installs it" >&2; exit 1; }
+done
 cores=$(nproc)
 work=$(mktemp -d)
 trap 'rm -rf "$work"; kill $(jobs -p) 2>/dev/null || true' EXIT

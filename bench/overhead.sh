@@ -5,26 +5,33 @@
 #     processes) as % of one core,
 #   - total PSS and USS of that tree: at the end, and mean and max over the measurement,
 #   - the times from exec to the window being mapped and to the gauge's first frame.
-# Usage: bench/overhead.sh [path/to/tarnwick]   (default: build/release/tarnwick)
+# Usage: bench/overhead.sh [TARNWICK] [SECONDS]
+#   (defaults: build/test/tarnwick and 60; SETTLE_SECONDS, default 10, before measuring)
 # Not a test: the figures depend on the machine.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# The whole run happens in an X session of its own (Xvfb and a window manager).
+if [ -z "${BENCH_XSESSION:-}" ]; then
+  BENCH_XSESSION=1 exec /usr/bin/python3 "$here/../tests/support/xsession.py" "$0" "$@"
+fi
 
-binary=${1:-$(dirname "$0")/../build/release/tarnwick}
+binary=${1:-$here/../build/test/tarnwick}
+measure=${2:-60}
 settle=${SETTLE_SECONDS:-10}
-measure=${MEASURE_SECONDS:-60}
+[[ $measure =~ ^[0-9]+$ && $settle =~ ^[0-9]+$ ]] ||
+  { echo "overhead: SECONDS and SETTLE_SECONDS must be whole numbers" >&2; exit 1; }
 [ -x "$binary" ] || { echo "overhead: no program at $binary" >&2; exit 1; }
 
-name=overhead
-# shellcheck source=xsession.sh
-. "$(dirname "$0")/xsession.sh"
+# shellcheck source=process_tree.sh
+. "$here/process_tree.sh"
+work=$(mktemp -d)
+program=
+trap 'if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
 mapped() { xwininfo -name Tarnwick 2>/dev/null | grep -q IsViewable; }
-here=$(cd "$(dirname "$0")" && pwd)
-
 start_ns=$(date +%s%N)
 "$binary" >"$work/out" 2>&1 &
 program=$!
-pids=("$program" "${pids[@]}")
 until mapped; do
   kill -0 "$program" 2>/dev/null || { echo "overhead: the program ended" >&2; exit 1; }
   sleep 0.002

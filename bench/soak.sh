@@ -3,25 +3,30 @@
 # Every minute it prints the RSS and PSS of the program's own process and of its whole
 # process tree (the program and WebKit's helper processes); at the end the growth per
 # hour of each, as the least-squares slope over the samples after the first minute.
-# Usage: bench/soak.sh [SECONDS] [path/to/tarnwick]
-#   (defaults: 3600 and build/release/tarnwick)
+# Usage: bench/soak.sh [TARNWICK] [SECONDS]
+#   (defaults: build/test/tarnwick and 3600)
 # Not a test: the goal (no growth beyond noise, under 1 MB an hour in the program's own
 # process) is read off the figures.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# The whole run happens in an X session of its own (Xvfb and a window manager).
+if [ -z "${BENCH_XSESSION:-}" ]; then
+  BENCH_XSESSION=1 exec /usr/bin/python3 "$here/../tests/support/xsession.py" "$0" "$@"
+fi
 
-duration=${1:-3600}
-binary=${2:-$(dirname "$0")/../build/release/tarnwick}
+binary=${1:-$here/../build/test/tarnwick}
+duration=${2:-3600}
 [[ $duration =~ ^[0-9]+$ ]] || { echo "soak: SECONDS must be a whole number" >&2; exit 1; }
 [ -x "$binary" ] || { echo "soak: no program at $binary" >&2; exit 1; }
 
-name=soak
-# shellcheck source=xsession.sh
-. "$(dirname "$0")/xsession.sh"
+# shellcheck source=process_tree.sh
+. "$here/process_tree.sh"
+work=$(mktemp -d)
+program=
+trap 'if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
 "$binary" >"$work/out" 2>&1 &
 program=$!
-pids=("$program" "${pids[@]}")
-
 
 # RSS and PSS of one process in KiB, as "rss pss".
 memory_of() {

@@ -12,15 +12,15 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb xauth libgl1-mesa-dri
 )
-# Testing: GoogleTest, the window and page tests, sanitizers and fuzzing, the
-# Windows cross build under Wine.
+# Testing: GoogleTest, the window and page tests, sanitizers and fuzzing, the layout
+# check, the Windows cross build under Wine, the benchmarks' reference (mpstat).
 test_packages=(
   libgtest-dev
   x11-utils x11-apps xdotool imagemagick openbox wmctrl dbus-x11 util-linux
   chromium
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest
-  wine wine64 stress-ng
+  wine wine64 stress-ng sysstat
   python3-fonttools eot2ttf woff2 sfnt2woff-zopfli
 )
 if [ "${1:-}" = test ]; then packages+=("${test_packages[@]}"); fi

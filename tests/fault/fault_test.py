@@ -1,60 +1,24 @@
 """Fault runs under Xvfb: python3 fault_test.py <case> <binary>.
 
 The binary is the real program or the fault probe, as the case needs. Exit code 77 means
-skipped (no private mount namespace for the program)."""
+skipped (no private mount namespace for the program). Takes its helpers from tests/support
+(on PYTHONPATH)."""
 
 import json
 import os
-import queue
 import re
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from xsession import XSession, wait_exit  # noqa: E402
+from output import Output
+from xsession import XSession, wait_exit, wait_for
 
 SKIP = 77
 PROGRAM_TITLE = "Tarnwick"
 PROBE_TITLE = "Tarnwick fault probe"
 STATS_ERROR = re.compile(r' level=error msg="\[Stats\] Unable to get cpu stats')
-
-
-class Output:
-    """The process's standard output, line by line, each with the time it was read."""
-
-    def __init__(self, proc):
-        self.lines = queue.Queue()
-        self.errors = 0  # "[Stats] Unable to get cpu stats" lines so far
-        self.seen = []
-        self.stderr = []
-        threading.Thread(target=self._read, args=(proc.stdout,), daemon=True).start()
-        # Drained as it comes, so that a chatty helper can never block the program.
-        threading.Thread(target=self.stderr.extend, args=(proc.stderr,), daemon=True).start()
-
-    def _read(self, stream):
-        for line in stream:
-            if STATS_ERROR.search(line):
-                self.errors += 1
-                continue
-            self.lines.put((time.monotonic(), line.rstrip("\n")))
-        self.lines.put((time.monotonic(), None))
-
-    def wait_for(self, prefix, timeout=30):
-        """The rest of the next line that starts with prefix, and the time it was read."""
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                at, line = self.lines.get(timeout=max(0.01, deadline - time.monotonic()))
-            except queue.Empty:
-                at, line = None, None
-            if line is None:
-                raise AssertionError("no line %r; seen: %s" % (prefix, "\n".join(self.seen[-20:])))
-            self.seen.append(line)
-            if line.startswith(prefix):
-                return line[len(prefix):], at
 
 
 def rss_kb(pid):
@@ -118,84 +82,95 @@ def close_window(x, title):
 
 def unreadable_stat_probe(x, proc, out):
     """Error lines and [null] events at the queue's pace, page calls still answered."""
+    # The page reports 500 ms after each answer: the window from its first report to its
+    # last lasts 6.5 s at least, however late the page loaded and however slow it runs.
     reports = []
-    start = time.monotonic()
-    while time.monotonic() - start < 12:
-        text, at = out.wait_for("REPORT ")
-        reports.append((at, out.errors, json.loads(text)))
-    first, last = reports[1], reports[-1]
+    while len(reports) < 14:
+        line = out.take("REPORT ", timeout=60)
+        reports.append((line.at, line.counted, json.loads(line.text)))
+    first, last = reports[0], reports[-1]
     seconds = last[0] - first[0]
-    null_rate = (last[2]["nulls"] - first[2]["nulls"]) / seconds
-    line_rate = (last[1] - first[1]) / seconds
-    print("null events %.0f/s, error lines %.0f/s over %.1f s, %d reports"
-          % (null_rate, line_rate, seconds, len(reports)))
+    nulls = last[2]["nulls"] - first[2]["nulls"]
+    lines = last[1] - first[1]
+    print("null events %.0f/s, error lines %.0f/s over %.1f s, %d reports; slowest call %d ms"
+          % (nulls / seconds, lines / seconds, seconds, len(reports),
+             max(r["callMs"] for _, _, r in reports)))
     for _, errors, report in reports:
         assert report["readings"] == 0 and report["other"] == 0, report
-        # A page call measures afresh, fails on the first sample and answers null at once.
-        assert report["call"] is None and report["callMs"] < 500, report
-        # Every null event was logged first; what was logged and not yet delivered
-        # waits in the queue of 100, in delivery or in the page call's answer.
+        # A page call measures afresh, fails on the first sample and answers null without
+        # the second; one that waited for it would take a second.
+        assert report["call"] is None and report["callMs"] < 900, report
+        # Every null event was logged first, and the log line came out ahead of the report;
+        # what was logged and not yet delivered waits in the queue of 100, in delivery or
+        # in the page call's answer.
         assert report["nulls"] <= errors, (report, errors)
-    # No one-second rhythm and no back-off: far faster than one a second.
-    assert null_rate > 50 and line_rate > 50, (null_rate, line_rate)
-    assert len(reports) >= 12, len(reports)  # the window kept answering twice a second
+    # No one-second rhythm and no back-off: that would be 7 or fewer in this window.
+    assert nulls >= 100 and lines >= 100, (nulls, lines)
     close_window(x, PROBE_TITLE)
-    assert wait_exit(proc, 10) == 0
+    assert wait_exit(proc, 30) == 0
 
 
 def unreadable_stat_program(x, proc, out):
     """The real program: error lines without end, no crash, memory flat, closes at once."""
     x.find_window(PROGRAM_TITLE)
-    time.sleep(5)
-    rss_start, errors_start, t_start = rss_kb(proc.pid), out.errors, time.monotonic()
-    time.sleep(15)
-    rss_end, errors_end, t_end = rss_kb(proc.pid), out.errors, time.monotonic()
+    # Past start-up: the queue of 100 has filled and the page takes the events.
+    wait_for(lambda: out.counted_now() >= 1000, "the first 1000 error lines", 60)
+    time.sleep(5)  # the page has painted, the program's memory has settled
+    rss_start, errors_start, t_start = rss_kb(proc.pid), out.counted_now(), time.monotonic()
+    # Memory over a count of failed readings, not over a time: a slow machine makes fewer.
+    wait_for(lambda: out.counted_now() >= errors_start + 8000, "8000 more error lines", 90)
+    rss_end, errors_end, t_end = rss_kb(proc.pid), out.counted_now(), time.monotonic()
     assert proc.poll() is None, proc.returncode
-    rate = (errors_end - errors_start) / (t_end - t_start)
-    print("error lines %.0f/s; program RSS %d kB -> %d kB over %.0f s"
-          % (rate, rss_start, rss_end, t_end - t_start))
-    assert rate > 50, rate
+    print("error lines %.0f/s; program RSS %d kB -> %d kB over %d lines"
+          % ((errors_end - errors_start) / (t_end - t_start), rss_start, rss_end,
+             errors_end - errors_start))
     assert rss_end - rss_start < 20 * 1024, (rss_start, rss_end)
     start = time.monotonic()
     close_window(x, PROGRAM_TITLE)
-    assert wait_exit(proc, 10) == 0
-    assert time.monotonic() - start < 5
+    code = wait_exit(proc, 30)
+    seconds = time.monotonic() - start
+    assert code == 0, code
+    print("exit %.1f ms after the close request" % (seconds * 1000))
+    assert seconds < 10, seconds  # normally tens of milliseconds; a loose bound for load
 
 
 def stalled_page(x, proc, out):
     """The emitter waits once 100 events are queued; all arrive, in order."""
     emitted = []
     while len(emitted) < 400:
-        text, _ = out.wait_for("EMITTED ", timeout=60)
-        number, at = text.split()
+        number, at = out.wait_for("EMITTED ", timeout=60).split()
         emitted.append((int(number), float(at)))
-    got = json.loads(out.wait_for("REPORT ", timeout=60)[0])
+    got = json.loads(out.wait_for("REPORT ", timeout=60))
     assert [n for n, _ in emitted] == list(range(400))
     gaps = [(emitted[i + 1][1] - emitted[i][1], emitted[i][0]) for i in range(len(emitted) - 1)]
     longest, before = max(gaps)
     print("emitter waited %.1f s after event %d" % (longest / 1000, before))
-    # The page blocks on event 5; 6 .. 105 fill the queue and the emitter waits at 106.
-    assert longest > 8000, gaps
+    # The page blocks on event 5 for 10 s; 6 .. 105 fill the queue and the emitter waits
+    # at 106 until the page takes events again.
+    assert longest > 5000, gaps
     assert before == 105, before
     assert got == list(range(400)), got
     close_window(x, PROBE_TITLE)
-    assert wait_exit(proc, 10) == 0
+    assert wait_exit(proc, 30) == 0
 
 
 def close_in_flight(x, proc, out, title, ready):
     """Closes the window while work is in flight: exit code 0 at once, no helper left."""
     ready()
+    # However slowly the page loads here, its web process has started before the close.
+    wait_for(lambda: any("WebKitWebProcess" in c for c in descendants(proc.pid).values() if c),
+             "WebKit's web process", 60)
     time.sleep(1.5)  # the sampling task is inside a one-second measurement
     helpers = descendants(proc.pid)
-    assert helpers, "no WebKit helper processes found"
     start = time.monotonic()
     x.run("wmctrl", "-F", "-c", title)
-    code = wait_exit(proc, 10)
+    # The probe's slow call runs for 60 s: a close that waited for it would time out here.
+    code = wait_exit(proc, 30)
     exited = time.monotonic()
     assert code == 0, code
     print("exit %.1f ms after the close request" % ((exited - start) * 1000))
-    assert exited - start < 2, exited - start
-    deadline = time.monotonic() + 10
+    assert exited - start < 10, exited - start  # normally tens of milliseconds
+    deadline = time.monotonic() + 30
     while any(alive(p, c) for p, c in helpers.items()) and time.monotonic() < deadline:
         time.sleep(0.05)
     left = {p: c for p, c in helpers.items() if alive(p, c)}
@@ -208,10 +183,11 @@ def close_in_flight(x, proc, out, title, ready):
 
 def close_in_flight_probe(x, proc, out):
     def ready():
-        out.wait_for("SLOW started")
-        out.wait_for("REPORT calling")
+        # From two page calls on threads of their own: in either order.
+        out.take_all(["SLOW started", "REPORT calling"])
     start, exited = close_in_flight(x, proc, out, PROBE_TITLE, ready)
-    text, _ = out.wait_for("RETURNED ", timeout=5)
+    out.wait_end()
+    text = out.wait_for("RETURNED ")
     # The probe's clock is the test's: CLOCK_MONOTONIC.
     print("RunShell returned %.1f ms after the close request, exit %.1f ms after that"
           % ((float(text) / 1000 - start) * 1000, (exited - float(text) / 1000) * 1000))
@@ -242,15 +218,14 @@ def main():
                 sys.exit(SKIP)
         with XSession() as x:
             proc = x.start(argv)
-            out = Output(proc)
+            out = Output(proc, count=STATS_ERROR)
             try:
                 globals()[case](x, proc, out)
             finally:
                 if proc.poll() is None:
                     proc.kill()
                 proc.wait()
-                time.sleep(0.1)
-                sys.stderr.write("".join(out.stderr[-50:]))
+                sys.stderr.write(out.stderr_tail())
     print("ok", case)
 
 

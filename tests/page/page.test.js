@@ -2,29 +2,18 @@
 
 // The built page in headless Chromium, started in the real host document by
 // the real runtime the way the shell starts it, fed with "cpu_usage" events.
-const { test, before, after, beforeEach, afterEach } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { launch, Host, pageAssets } = require('./support/shell');
+const { launch, Host, hostForEachTest, pageAssets } = require('./support/shell');
 const { frontend } = require('./support/paths');
 
 const assets = pageAssets();
 
-let browser;
 let host;
-before(async () => {
-  browser = await launch();
-});
-after(() => browser.close());
-beforeEach(async () => {
-  host = await Host.open(browser);
-});
-afterEach(async () => {
-  assert.deepEqual(host.pageErrors, [], 'no script errors on the page');
-  await host.close();
-});
+hostForEachTest((h) => (host = h), { noPageErrors: true });
 
 // Records the series updates that reach the chart: the chart element's
 // chart object is reached through the framework's handle on its element.
@@ -77,7 +66,7 @@ async function shows(percent) {
       );
     },
     percent,
-    { timeout: 5000 }
+    { timeout: 30000 }
   );
   return gauge();
 }
@@ -150,6 +139,7 @@ test('two equal readings in a row reach the chart as two series updates', async 
   await host.deliver('cpu_usage', '[{"avg":50}]');
   await host.deliver('cpu_usage', '[{"avg":50}]');
   await shows(50);
+  await host.page.waitForFunction(() => window.updates.length >= 2, null, { timeout: 30000 });
   await settle();
   assert.deepEqual((await gauge()).updates, [[50], [50]]);
 });
@@ -197,37 +187,52 @@ test('content taller than the window: the page stays 512 px tall, shows no scrol
     tall.style.height = '3000px';
     document.getElementById('app').appendChild(tall);
   });
-  // Width left beside a scroll bar, and how far the wheel scrolled the page.
-  const underWheel = async (overflow) => {
+  // Width left beside a scroll bar, and how far the wheel scrolled the page:
+  // where it can scroll, once it has; where it cannot, after a while.
+  const underWheel = async (overflow, scrolls) => {
     await host.page.evaluate((o) => {
       document.documentElement.style.overflow = o;
       scrollTo(0, 0);
     }, overflow);
     await host.page.mouse.move(256, 256);
     await host.page.mouse.wheel(0, 800);
-    await host.page.waitForTimeout(300);
+    if (scrolls) {
+      await host.page.waitForFunction(() => scrollY > 0, null, { timeout: 30000 });
+    } else {
+      await host.page.waitForTimeout(300);
+    }
     return host.page.evaluate(() => ({
       height: getComputedStyle(document.documentElement).height,
       clientWidth: document.documentElement.clientWidth,
       scrolled: scrollY
     }));
   };
-  assert.deepEqual(await underWheel(''), { height: '512px', clientWidth: 512, scrolled: 0 });
+  assert.deepEqual(await underWheel('', false), { height: '512px', clientWidth: 512, scrolled: 0 });
   // The same page with the sheet's overflow overridden does show a bar and
   // scroll: the browser here draws bars and takes the wheel.
-  const open = await underWheel('auto');
+  const open = await underWheel('auto', true);
   assert.ok(open.clientWidth < 512 && open.scrolled > 0, JSON.stringify(open));
 });
 
 // The font that draws the text of the first element matching the selector,
-// as the browser reports it, and whether it came from a web font.
+// as the browser reports it, and whether it came from a web font. The chart
+// redraws its labels as it animates: an element replaced between the look-up
+// and the question is looked up again.
 async function drawnIn(h, selector) {
   await h.cdp.send('DOM.enable');
   await h.cdp.send('CSS.enable');
-  const { root } = await h.cdp.send('DOM.getDocument');
-  const { nodeId } = await h.cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
-  const { fonts } = await h.cdp.send('CSS.getPlatformFontsForNode', { nodeId });
-  return fonts.map((f) => [f.familyName, f.postScriptName, f.isCustomFont]);
+  for (const deadline = Date.now() + 30000; ; ) {
+    const { root } = await h.cdp.send('DOM.getDocument');
+    const { nodeId } = await h.cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+    try {
+      const { fonts } = await h.cdp.send('CSS.getPlatformFontsForNode', { nodeId });
+      return fonts.map((f) => [f.familyName, f.postScriptName, f.isCustomFont]);
+    } catch (e) {
+      if (!/Could not find node/.test(e.message) || Date.now() > deadline) {
+        throw e;
+      }
+    }
+  }
 }
 
 // Starts the page, recording the data URLs that the browser fetches, and

@@ -2,22 +2,13 @@
 
 // The shell's page-side runtime, evaluated into the real host document in
 // headless Chromium; the native side is the recording stand-in transport.
-const { test, before, after, beforeEach, afterEach } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { launch, Host, pageAssets, runtimeText } = require('./support/shell');
+const { hostForEachTest, pageAssets, runtimeText } = require('./support/shell');
 const { parse } = require('./support/bundle');
 
-let browser;
 let host;
-before(async () => {
-  browser = await launch();
-});
-after(() => browser.close());
-beforeEach(async () => {
-  host = await Host.open(browser);
-  await host.loadRuntime();
-});
-afterEach(() => host.close());
+hostForEachTest((h) => (host = h), { loadRuntime: true });
 
 // Runs a page-side function in the host document and returns its value.
 const inPage = (fn, arg) => host.page.evaluate(fn, arg);
@@ -134,8 +125,10 @@ test('a throwing handler does not keep the event from the other handlers and sur
   });
   await host.deliver('e', '[5]');
   assert.deepEqual(await inPage(() => window.got), [5]);
-  // The failure is rethrown from a timer of its own.
-  await new Promise((r) => setTimeout(r, 100));
+  // The failure is rethrown from a timer of its own; the page reports it when it runs.
+  for (const deadline = Date.now() + 30000; host.pageErrors.length === 0 && Date.now() < deadline; ) {
+    await new Promise((r) => setTimeout(r, 20));
+  }
   assert.deepEqual(host.pageErrors.map((e) => e.message), ['handler failed']);
 });
 

@@ -23,6 +23,10 @@ namespace {
 using namespace std::chrono_literals;
 using tarnwick::test::ChildProcess;
 
+// Ends only a wait that would otherwise hang: a loaded machine or a sanitizer build may
+// take seconds to start the program.
+constexpr auto kHang = 60s;
+
 // Starts argv with a working directory that was deleted before the start.
 std::unique_ptr<ChildProcess> StartInDeletedDirectory(const std::vector<std::string>& argv) {
   const int back = open(".", O_RDONLY | O_DIRECTORY);
@@ -41,7 +45,7 @@ std::unique_ptr<ChildProcess> StartInDeletedDirectory(const std::vector<std::str
 TEST(StartUp, UnreadableWorkingDirectoryEndsWithOneLineAndCode1) {
   for (const char* program : {TARNWICK_BINARY, STARTUP_PROBE}) {
     auto child = StartInDeletedDirectory({program});
-    const auto code = child->Wait(10s);
+    const auto code = child->Wait(kHang);
     ASSERT_TRUE(code.has_value()) << program;
     EXPECT_EQ(*code, 1) << program;
     EXPECT_TRUE(std::regex_match(
@@ -108,9 +112,9 @@ TEST(StartUp, ReadableWorkingDirectoryPastPathMaxStarts) {
 TEST(StartUp, InterruptBeforeTheShellRunsEndsWithCode2) {
   for (const int signal : {SIGINT, SIGTERM}) {
     ChildProcess child({STARTUP_PROBE});
-    ASSERT_TRUE(child.WaitForOutput("ready\n", 10s)) << child.err();
+    ASSERT_TRUE(child.WaitForOutput("ready\n", kHang)) << child.err();
     child.Signal(signal);
-    const auto code = child.Wait(10s);
+    const auto code = child.Wait(kHang);
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 2) << "signal " << signal;
   }
@@ -118,7 +122,7 @@ TEST(StartUp, InterruptBeforeTheShellRunsEndsWithCode2) {
 
 TEST(StartUp, LeavesBothPageAssetsForTheEntry) {
   ChildProcess child({STARTUP_PROBE});
-  ASSERT_TRUE(child.WaitForOutput("ready\n", 10s)) << child.err();
+  ASSERT_TRUE(child.WaitForOutput("ready\n", kHang)) << child.err();
   std::smatch sizes;
   ASSERT_TRUE(std::regex_search(child.out(), sizes, std::regex(R"(script=(\d+) style=(\d+))")));
   EXPECT_GT(std::stoul(sizes[1]), 0u);

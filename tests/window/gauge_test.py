@@ -1,7 +1,8 @@
 """The program's real page in the real window under Xvfb: python3 gauge_test.py <gauge_probe>.
 
 The probe holds the statistics service's readings back until told, so the test knows
-which readings the page was sent; the gauge is read through the probe script.
+which readings the page was sent; the gauge is read through the probe script. Takes its
+helpers from tests/support (on PYTHONPATH).
 """
 
 import decimal
@@ -11,7 +12,7 @@ import os
 import sys
 import time
 
-from page_test import Output
+from output import Output
 from xsession import XSession, wait_exit
 
 TITLE = "Tarnwick"
@@ -26,8 +27,9 @@ class Gauge:
         self.proc.stdin.write(line + "\n")
         self.proc.stdin.flush()
 
-    def probe(self, timeout=30):
-        """The page's state; a probe sent before the page has loaded goes unanswered."""
+    def probe(self, timeout=60):
+        """The page's state; a probe sent before the page has loaded goes unanswered, and
+        an answer that comes late is taken by a later probe (states only move forward)."""
         deadline = time.monotonic() + timeout
         while True:
             self.send("probe")
@@ -37,7 +39,7 @@ class Gauge:
                 if time.monotonic() > deadline or self.proc.poll() is not None:
                     raise
 
-    def settles(self, done, what, timeout=20):
+    def settles(self, done, what, timeout=60):
         """Probes until done(state) holds; the chart animates towards a new value."""
         deadline = time.monotonic() + timeout
         while True:
@@ -113,16 +115,25 @@ def main():
             # A reading of the test's own, through the same emitter.
             gauge.send('emit [{"avg":37}]')
             state = gauge.settles(shows(37), "the reading 37")
-            check_screenshot(x, wid, state)
+            # The screen may show the page's state a few frames late on a loaded machine.
+            deadline = time.monotonic() + 30
+            while True:
+                try:
+                    check_screenshot(x, wid, state)
+                    break
+                except AssertionError:
+                    if time.monotonic() > deadline:
+                        raise
+                    time.sleep(0.2)
 
             x.run("wmctrl", "-F", "-c", TITLE)
-            code = wait_exit(proc, 10)
+            code = wait_exit(proc, 30)
             assert code == 0, code
         finally:
             if proc.poll() is None:
                 proc.kill()
             proc.wait()
-            sys.stderr.write(proc.stderr.read())
+            sys.stderr.write(out.stderr_tail())
     print("ok gauge")
 
 

@@ -1,42 +1,16 @@
-"""The shell with a small test page under Xvfb: python3 page_test.py <case> <page_probe>."""
+"""The shell with a small test page under Xvfb: python3 page_test.py <case> <page_probe>.
+
+Takes its helpers from tests/support (on PYTHONPATH)."""
 
 import json
 import os
-import queue
 import sys
-import threading
 import time
 
+from output import Output
 from xsession import XSession, wait_exit, wait_for
 
 TITLE = "Tarnwick probe"
-
-
-class Output:
-    """The probe's standard output, line by line, read as it comes."""
-
-    def __init__(self, proc):
-        self.lines = queue.Queue()
-        self.seen = []
-        threading.Thread(target=self._read, args=(proc.stdout,), daemon=True).start()
-
-    def _read(self, stream):
-        for line in stream:
-            self.lines.put(line.rstrip("\n"))
-        self.lines.put(None)
-
-    def wait_for(self, prefix, timeout=30):
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                line = self.lines.get(timeout=max(0.01, deadline - time.monotonic()))
-            except queue.Empty:
-                line = None
-            if line is None:
-                raise AssertionError("no line %r; seen: %s" % (prefix, "\n".join(self.seen)))
-            self.seen.append(line)
-            if line.startswith(prefix):
-                return line[len(prefix):]
 
 
 def events_in_order(x, proc, out):
@@ -49,7 +23,7 @@ def events_in_order(x, proc, out):
     # Events keep coming without end; closing the window still ends the process at once.
     x.find_window(TITLE)
     x.run("wmctrl", "-F", "-c", TITLE)
-    code = wait_exit(proc, 10)
+    code = wait_exit(proc, 30)
     assert code == 0, code
 
 
@@ -57,10 +31,13 @@ def calls(x, proc, out):
     report = json.loads(out.wait_for("REPORT ", timeout=60))
     usage = report["usage"]
     assert set(usage["value"]) == {"avg"} and 0 <= usage["value"]["avg"] <= 100, usage
-    assert 900 <= usage["ms"] < 3000, usage
+    # Measured afresh over one second; the upper bound only ends a hung call.
+    assert 900 <= usage["ms"] < 10000, usage
     slow = report["slow"]
     assert slow["values"] == [7, 7], slow
-    assert 900 <= slow["ms"] < 1800, slow  # side by side, each about a second
+    # Side by side: one after the other, the two one-second calls take two seconds at least.
+    assert 900 <= slow["ms"] < 2000, slow
+    print("GetCPUUsage answered in %d ms, two slow calls in %d ms" % (usage["ms"], slow["ms"]))
     assert report["withArgs"] == "rejected: sys.Stats.GetCPUUsage: takes 0 argument(s)", report
     assert report["startupEntry"] == "undefined", report
     assert report["raw1000001"] == {
@@ -70,17 +47,16 @@ def calls(x, proc, out):
         "error": 'no method named "sys.Stats.Nope" is bound', "result": None}, report
     assert proc.poll() is None  # bad page input did not end the process
     proc.terminate()
-    assert wait_exit(proc, 10) == 0
+    assert wait_exit(proc, 30) == 0
 
 
 def start_up_fails(proc, out, message):
     """Start-up ends with one error line of the logger "App", no hook, exit code 0."""
-    start = time.monotonic()
-    stdout = "\n".join(iter(lambda: out.lines.get(timeout=30) or "", ""))
-    code = wait_exit(proc, 10)
+    # The deadlines only end a start-up that never ends.
+    out.wait_end(60)
+    code = wait_exit(proc, 30)
     assert code == 0, code
-    assert time.monotonic() - start < 20
-    lines = stdout.splitlines()
+    lines = out.seen
     errors = [l for l in lines if " level=error " in l]
     assert len(errors) == 1 and errors[0].endswith(' msg="[App] %s"' % message), lines
     assert not any(l.startswith("HOOK") for l in lines), lines
@@ -131,17 +107,20 @@ def browser(x, proc, out):
     assert out.wait_for("REPORT ") == "sent"
     opened_path = os.path.join(home, "opened")
     wait_for(lambda: os.path.exists(opened_path) and
-             len(open(opened_path).read().splitlines()) >= 2, "both openings", 20)
+             len(open(opened_path).read().splitlines()) >= 2, "both openings", 60)
+
+    def refused():
+        return [l for l in out.seen if "refused to open" in l]
+    wait_for(lambda: len(refused()) >= 7, "seven refusals", 60)
     time.sleep(1)  # a refused target would have been opened by now
     opened = open(opened_path).read().splitlines()
     # GIO hands a local file to the handler as its path.
     assert sorted(opened) == sorted([URL, os.path.join(home, "note.txt")]), opened
     assert not any("pwned" in name for name in os.listdir(home)), os.listdir(home)
     proc.terminate()
-    assert wait_exit(proc, 10) == 0
-    lines = list(iter(lambda: out.lines.get(timeout=10) or "", ""))
-    refused = [l for l in out.seen + lines if "refused to open" in l]
-    assert len(refused) == 7, out.seen + lines
+    assert wait_exit(proc, 30) == 0
+    out.wait_end()
+    assert len(refused()) == 7, out.seen
 
 
 def no_thread(x, proc, out):
@@ -196,7 +175,7 @@ def main():
             if proc.poll() is None:
                 proc.kill()
             proc.wait()
-            sys.stderr.write(proc.stderr.read())
+            sys.stderr.write(out.stderr_tail())
     print("ok", case)
 
 

@@ -1,15 +1,21 @@
-"""The real program's window under Xvfb: python3 program_test.py <case> <tarnwick binary>."""
+"""The real program's window under Xvfb: python3 program_test.py <case> <tarnwick binary>.
+
+Takes its helpers from tests/support (on PYTHONPATH)."""
 
 import sys
 import time
 
-from xsession import SCREEN, XSession, interrupt, wait_exit
+from output import Output
+from xsession import SCREEN, XSession, interrupt, wait_exit, wait_for
 
 TITLE = "Tarnwick"
 
 
 def frame_extents(x, wid):
+    """(left, right, top, bottom), or None while the window manager has not set them."""
     text = x.run("xprop", "-id", wid, "_NET_FRAME_EXTENTS")
+    if "=" not in text:
+        return None
     left, right, top, bottom = (int(v) for v in text.split("=")[1].split(","))
     return left, right, top, bottom
 
@@ -28,12 +34,25 @@ def size_and_hints(x, wid, proc):
 
 
 def centred(x, wid, proc):
-    cx, cy, cw, ch = x.geometry(wid)
-    left, right, top, bottom = frame_extents(x, wid)
-    outer_x, outer_y = cx - left, cy - top
-    outer_w, outer_h = cw + left + right, ch + top + bottom
-    expected = (SCREEN[0] // 2 - outer_w // 2, SCREEN[1] // 2 - outer_h // 2)
-    assert (outer_x, outer_y) == expected, ((outer_x, outer_y), expected, (left, right, top, bottom))
+    # The window manager tells the frame's size only after the window is shown, so the
+    # framed window may be placed centred a moment later; on a loaded machine, later.
+    last = []
+
+    def placed():
+        cx, cy, cw, ch = x.geometry(wid)
+        extents = frame_extents(x, wid)
+        if extents is None:
+            return False
+        left, right, top, bottom = extents
+        outer = (cx - left, cy - top)
+        expected = (SCREEN[0] // 2 - (cw + left + right) // 2,
+                    SCREEN[1] // 2 - (ch + top + bottom) // 2)
+        last[:] = [outer, expected, extents]
+        return outer == expected
+    try:
+        wait_for(placed, "the framed window centred")
+    except AssertionError:
+        raise AssertionError("framed window at %s, centred is %s, frame %s" % tuple(last))
 
 
 def title(x, wid, proc):
@@ -42,29 +61,30 @@ def title(x, wid, proc):
 
 
 def background(x, wid, proc):
-    cx, cy, cw, ch = x.geometry(wid)
-    corners = ((cx + 1, cy + 1), (cx + cw - 2, cy + 1), (cx + 1, cy + ch - 2),
-               (cx + cw - 2, cy + ch - 2))
+    def corners():  # where the window is now: it may still be moved into place
+        cx, cy, cw, ch = x.geometry(wid)
+        return ((cx + 1, cy + 1), (cx + cw - 2, cy + 1), (cx + 1, cy + ch - 2),
+                (cx + cw - 2, cy + ch - 2), (cx + cw // 2, cy + 2))
     # From the first frames on, the web view's default white never shows.
     deadline = time.monotonic() + 2
     while time.monotonic() < deadline:
-        seen = x.pixels(corners + ((cx + cw // 2, cy + 2),))
+        seen = x.pixels(corners())
         assert (255, 255, 255) not in seen, seen
-    time.sleep(1)  # the page has loaded and painted by now
-    assert x.pixels(corners) == [(19, 19, 19)] * 4, x.pixels(corners)
+    # The page paints when it has loaded, however long that takes here.
+    wait_for(lambda: x.pixels(corners()[:4]) == [(19, 19, 19)] * 4, "the page's background")
 
 
 def close_exits_zero(x, wid, proc):
     time.sleep(3)  # the sampling task has emitted readings
     x.run("wmctrl", "-F", "-c", TITLE)
-    code = wait_exit(proc, 10)
+    code = wait_exit(proc, 30)
     assert code == 0, code
 
 
 def interrupt_exits_zero(x, wid, proc):
     time.sleep(2)
     interrupt(proc)
-    code = wait_exit(proc, 10)
+    code = wait_exit(proc, 30)
     assert code == 0, code
 
 
@@ -76,15 +96,17 @@ def main():
     case, binary = sys.argv[1], sys.argv[2]
     with XSession() as x:
         proc = x.start([binary])
+        out = Output(proc)  # drained as it comes, so the program never blocks on a pipe
         try:
             wid = x.find_window(TITLE)
             CASES[case](x, wid, proc)
         finally:
             if proc.poll() is None:
                 proc.kill()
-            out, err = proc.communicate()
-            sys.stdout.write(out)
-            sys.stderr.write(err)
+            proc.wait()
+            out.wait_end()
+            sys.stdout.write("".join(line + "\n" for line in out.seen[-50:]))
+            sys.stderr.write(out.stderr_tail())
     print("ok", case)
 
 

@@ -19,18 +19,21 @@ read -r want_x want_y want_w want_h < <(wine "$build/tests/windows/placement_pro
 
 wine "$build/tarnwick.exe" </dev/null >"$out/stdout" 2>"$out/stderr" &
 exe=$!
-# Wine may map the X window first with the whole frame's size and place and only then
-# settle it on the client area: the last geometry seen within the wait counts.
+# Wine may start slowly on a loaded machine, and may map the X window first with the
+# whole frame's size and place before it settles on the client area: the last geometry
+# seen counts, and the deadline only ends a wait that would hang.
 geometry=
-for _ in $(seq 300); do
-  if info=$(xwininfo -name Tarnwick 2>/dev/null); then
+deadline=$((SECONDS + 60))
+while [ $SECONDS -lt $deadline ]; do
+  if info=$(xwininfo -name Tarnwick 2>/dev/null) && grep -q 'Map State: IsViewable' <<<"$info"; then
     geometry=$(awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
                     /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}' <<<"$info")
     [ "$geometry" = "$want_x $want_y $want_w $want_h" ] && break
   fi
+  kill -0 "$exe" 2>/dev/null || break
   sleep 0.1
 done
-[ -n "$geometry" ] || fail "no window titled Tarnwick appeared"
+[ -n "$geometry" ] || fail "no window titled Tarnwick was shown"
 echo "client area: $geometry (want $want_x $want_y $want_w $want_h)"
 [ "$geometry" = "$want_x $want_y $want_w $want_h" ] ||
   fail "client area $geometry, want $want_x $want_y $want_w $want_h"
@@ -39,14 +42,12 @@ value=$(wine reg query "$key" /v tarnwick.exe </dev/null | tr -d '\r' | awk '$1 
 echo "registry: $value"
 [ "$value" = "REG_DWORD 0x2af8" ] || fail "browser-emulation value is \"$value\", want REG_DWORD 0x2af8"
 
-# No browser engine here: a logged start-up error within the control's time-out, exit 0.
-for _ in $(seq 60); do
-  kill -0 "$exe" 2>/dev/null || break
-  sleep 0.5
-done
+# No browser engine here: a logged start-up error after the control's 10 s time-out, exit 0.
+deadline=$((SECONDS + 90))
+while [ $SECONDS -lt $deadline ] && kill -0 "$exe" 2>/dev/null; do sleep 0.5; done
 if kill -0 "$exe" 2>/dev/null; then
   kill "$exe" 2>/dev/null || true
-  fail "tarnwick.exe still runs after 30 s (want the no-document start-up error)"
+  fail "tarnwick.exe still runs after 90 s (want the no-document start-up error)"
 fi
 code=0
 wait "$exe" || code=$?

@@ -136,29 +136,23 @@ sed 's/\x1b\[[0-9]*C/ /g; s/\x1b\[[0-9;?]*[a-zA-Z]//g' "$interrupt_out" | tr -d 
 # --- the processor-time facility against a real load ------------------------------------
 step "processor-time facility tracking a stress-ng load"
 probe=$build/bench/usage_probe.exe
-readings() { wine "$probe" "$1" </dev/null | tr -d '\r' | awk '{print $2}' | tr '\n' ' '; }
-# The host's own busy and total time (user to steal; idle and I/O wait are idle).
-host_times() {
-  awk '$1 == "cpu" {t = 0; for (i = 2; i <= 9; i++) t += $i; print t - $5 - $6, t}' /proc/stat
-}
-# Other work on this machine may keep it busy: the quiet readings are held against what
-# the host itself measured meanwhile, not against an idle machine.
-read -r busy_before total_before < <(host_times)
-quiet=$(readings 3)
-read -r busy_after total_after < <(host_times)
-host_quiet=$(((busy_after - busy_before) * 100 / (total_after - total_before + 1)))
-stress-ng --cpu "$jobs" --timeout 10s --quiet &
+# Each reading against the host's own /proc/stat over the same second, so other work on
+# the machine cannot fail the check; then with every processor kept busy.
+quiet=$(python3 "$repo/tests/windows/readings_check.py" "$probe" 3) || fail "readings under Wine"
+echo "as the machine runs: $quiet"
+# The load lasts until the readings are done, however long Wine takes to start.
+stress-ng --cpu "$jobs" --quiet &
 stress=$!
-sleep 2
-loaded=$(readings 4)
-wait "$stress"
-echo "quiet: $quiet (the host measured $host_quiet); all processors loaded: $loaded"
-quiet_min=$(tr ' ' '\n' <<<"$quiet" | sed '/^$/d' | sort -n | head -1)
-loaded_min=$(tr ' ' '\n' <<<"$loaded" | sed '/^$/d' | sort -n | head -1)
-[ -n "$quiet_min" ] && [ -n "$loaded_min" ] || fail "no readings"
-[ "$loaded_min" -ge 80 ] || fail "under full load a reading was $loaded_min, want 80 or more"
-[ "$quiet_min" -le $((host_quiet + 25)) ] ||
-  fail "without the load a reading was $quiet_min while the host measured $host_quiet"
+trap 'kill "$stress" 2>/dev/null || true; stop_wine' EXIT
+for _ in $(seq 300); do
+  [ "$(pgrep -c -P "$stress" || true)" -ge "$jobs" ] && break
+  sleep 0.1
+done
+loaded=$(python3 "$repo/tests/windows/readings_check.py" "$probe" 4 80) ||
+  fail "readings under Wine with every processor busy"
+echo "all processors loaded: $loaded"
+kill "$stress"
+wait "$stress" || true
 
 echo
 echo "windows: all checks passed"

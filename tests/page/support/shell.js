@@ -5,17 +5,11 @@
 // side is a stand-in that records every posted message.
 const fs = require('fs');
 const path = require('path');
+const assert = require('node:assert/strict');
+const { beforeEach, afterEach } = require('node:test');
 const { pathToFileURL } = require('url');
-const { dist, shellPage, requireFrontend } = require('./paths');
-
-const CHROMIUM_ARGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync'
-];
+const { dist, shellPage } = require('./paths');
+const { launch, sharedBrowser } = require('../../support/chromium');
 
 function read(file) {
   return fs.readFileSync(file, 'utf8');
@@ -26,18 +20,6 @@ const runtimeText = read(path.join(shellPage, 'runtime.js'));
 
 function pageAssets() {
   return { css: read(path.join(dist, 'app.css')), js: read(path.join(dist, 'app.js')) };
-}
-
-// Scroll bars stay on, as in the real window (the driver hides them in
-// headless mode unless told not to). env: the browser's environment.
-function launch({ env } = {}) {
-  const { chromium } = requireFrontend('playwright-core');
-  return chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: CHROMIUM_ARGS,
-    ignoreDefaultArgs: ['--hide-scrollbars'],
-    env: env || process.env
-  });
 }
 
 // JSON text is a valid JavaScript string literal once U+2028/U+2029 are escaped.
@@ -112,4 +94,28 @@ class Host {
   }
 }
 
-module.exports = { launch, Host, pageAssets, literal, runtimeText };
+// One browser for the file and a fresh host document for each test, handed
+// to use(host) before the test runs; with noPageErrors, a script error on the
+// page fails the test.
+function hostForEachTest(use, { loadRuntime = false, noPageErrors = false } = {}) {
+  const browser = sharedBrowser();
+  let host;
+  beforeEach(async () => {
+    host = await Host.open(browser());
+    if (loadRuntime) {
+      await host.loadRuntime();
+    }
+    use(host);
+  });
+  afterEach(async () => {
+    try {
+      if (noPageErrors) {
+        assert.deepEqual(host.pageErrors, [], 'no script errors on the page');
+      }
+    } finally {
+      await host.close();
+    }
+  });
+}
+
+module.exports = { launch, Host, hostForEachTest, pageAssets, literal, runtimeText };

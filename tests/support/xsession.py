@@ -1,10 +1,15 @@
-"""An X server of the test's own with a window manager, and the program under test in it."""
+"""An X server of the test's own with a window manager, and the program under test in it.
+
+Run as a program, it starts COMMAND in a session of its own and ends the session after it:
+    python3 xsession.py COMMAND [ARG...]
+"""
 
 import os
 import re
 import select
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -24,7 +29,7 @@ class XSession:
         os.close(write_fd)
         self.procs.append(self.xvfb)
         number = b""
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + 60
         while not number.endswith(b"\n"):
             ready, _, _ = select.select([read_fd], [], [], max(0, deadline - time.monotonic()))
             chunk = os.read(read_fd, 16) if ready else b""
@@ -45,8 +50,12 @@ class XSession:
         wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(wm)
-        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root"),
-                 "the window manager")
+        try:
+            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root"),
+                     "the window manager", 60)
+        except AssertionError:
+            self.close()
+            raise
 
     def run(self, *argv):
         result = subprocess.run(argv, env=self.env, capture_output=True, text=True)
@@ -59,7 +68,7 @@ class XSession:
         self.procs.append(proc)
         return proc
 
-    def find_window(self, title, timeout=30):
+    def find_window(self, title, timeout=60):
         """The id of the viewable top-level client window titled exactly title."""
         found = []
 
@@ -127,3 +136,14 @@ def wait_exit(proc, timeout):
 
 def interrupt(proc):
     proc.send_signal(signal.SIGINT)
+
+
+def main(argv):
+    if not argv:
+        sys.exit(__doc__)
+    with XSession() as x:
+        return subprocess.call(argv, env=x.env)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
