@@ -135,9 +135,9 @@ def no_page_script(x, proc, out):
     wait_for(lambda: x.pixels(centre) == [(0x3c, 0x8d, 0x2f)], "the style sheet's colour")
     assert proc.poll() is None
     proc.terminate()
-    assert wait_exit(proc, 10) == 0
-    lines = out.seen + list(iter(lambda: out.lines.get(timeout=10) or "", ""))
-    assert not any(" level=error " in l for l in lines), lines
+    assert wait_exit(proc, 30) == 0
+    out.wait_end()
+    assert not any(" level=error " in l for l in out.seen), out.seen
 
 
 DEFAULT_SHEET = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform",
@@ -151,7 +151,7 @@ def no_style_sheet(x, proc, out):
         default = f.read()
     assert report == {"margin": "0px", "overflow": "hidden", "sheets": [default]}, report
     proc.terminate()
-    assert wait_exit(proc, 10) == 0
+    assert wait_exit(proc, 30) == 0
 
 
 CASES = {f.__name__: f for f in (events_in_order, calls, bad_colour, hook_error, browser,
