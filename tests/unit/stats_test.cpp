@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sys {
@@ -63,6 +65,30 @@ TEST(GetCPUUsage, FailureBeforeStartupGivesNoReading) {
   EXPECT_FALSE(stats->GetCPUUsage());
 }
 
+TEST(GetCPUUsage, MeasurementsRunSideBySide) {
+  // Each measurement waits inside the source until both are there: calls that were held
+  // one after another would never meet, whatever the machine's speed.
+  std::mutex mutex;
+  std::condition_variable both_in;
+  int inside = 0;
+  const auto stats =
+      std::make_shared<Stats>([&](std::chrono::nanoseconds, bool) -> Result<std::vector<double>> {
+        std::unique_lock lock(mutex);
+        ++inside;
+        both_in.notify_all();
+        if (!both_in.wait_for(lock, std::chrono::seconds(30), [&] { return inside == 2; })) {
+          return Error("the other measurement never started");
+        }
+        return std::vector<double>{50};
+      });
+  std::unique_ptr<CPUUsage> second;
+  std::thread other([&] { second = stats->GetCPUUsage(); });
+  const std::unique_ptr<CPUUsage> first = stats->GetCPUUsage();
+  other.join();
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second);
+}
+
 TEST(GetCPUUsage, RealMeasurementsMayOverlap) {
   const auto stats = std::make_shared<Stats>();
   const auto start = Clock::now();
@@ -70,13 +96,13 @@ TEST(GetCPUUsage, RealMeasurementsMayOverlap) {
   std::thread other([&] { second = stats->GetCPUUsage(); });
   first = stats->GetCPUUsage();
   other.join();
-  const auto took = Clock::now() - start;
   ASSERT_TRUE(first);
   ASSERT_TRUE(second);
-  EXPECT_GE(first->Average, 0);
-  EXPECT_LE(first->Average, 100);
-  EXPECT_GE(took, std::chrono::seconds(1));
-  EXPECT_LT(took, std::chrono::milliseconds(1900));  // side by side, not one after another
+  for (const CPUUsage* reading : {first.get(), second.get()}) {
+    EXPECT_GE(reading->Average, 0);
+    EXPECT_LE(reading->Average, 100);
+  }
+  EXPECT_GE(Clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST(Stats, DescribesItsMethodsForBinding) {
