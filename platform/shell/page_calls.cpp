@@ -32,20 +32,20 @@ void CallLoop::Start() {
       std::unique_lock lock(state->mutex);
       state->changed.wait(lock, [&] { return state->stopped || !state->calls.empty(); });
       if (state->stopped) return;
-      CallMessage call = std::move(state->calls.front());
+      auto [call, tag] = std::move(state->calls.front());
       state->calls.pop_front();
       lock.unlock();
       // Detached: a call may outlast the window, and the process does not wait for it.
-      std::thread([bindings, answer, call = std::move(call)] {
-        answer(call.id, DispatchCall(*bindings, call));
+      std::thread([bindings, answer, call = std::move(call), tag = tag] {
+        answer(tag, call.id, DispatchCall(*bindings, call));
       }).detach();
     }
   });
 }
 
-void CallLoop::Submit(CallMessage call) {
+void CallLoop::Submit(CallMessage call, std::uint64_t tag) {
   const std::lock_guard lock(state_->mutex);
-  state_->calls.push_back(std::move(call));
+  state_->calls.emplace_back(std::move(call), tag);
   state_->changed.notify_one();
 }
 

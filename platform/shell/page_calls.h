@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -22,10 +23,12 @@ namespace platform::shell {
 Result<nlohmann::json> DispatchCall(const Bindings& bindings, const CallMessage& call);
 
 // The call loop: takes page calls in order and runs each in a task of its own, which
-// answers through `answer` when the method returns.
+// answers through `answer` when the method returns. Each call carries a tag of the
+// submitter's, handed back with its answer (the shell's: the document that made it).
 class CallLoop {
  public:
-  using Answer = std::function<void(std::int64_t id, const Result<nlohmann::json>& result)>;
+  using Answer =
+      std::function<void(std::uint64_t tag, std::int64_t id, const Result<nlohmann::json>& result)>;
 
   // bindings is read only once the first call arrives, so it may be filled after Start.
   CallLoop(std::shared_ptr<const Bindings> bindings, Answer answer);
@@ -34,7 +37,7 @@ class CallLoop {
   ~CallLoop();
 
   void Start();
-  void Submit(CallMessage call);
+  void Submit(CallMessage call, std::uint64_t tag);
   // Ends the loop; calls already running finish in their own tasks and still answer.
   void Stop();
 
@@ -42,7 +45,7 @@ class CallLoop {
   struct State {
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<CallMessage> calls;
+    std::deque<std::pair<CallMessage, std::uint64_t>> calls;
     bool stopped = false;
   };
   std::shared_ptr<const Bindings> bindings_;

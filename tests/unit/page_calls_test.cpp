@@ -130,9 +130,10 @@ TEST(ParsePageMessage, KnownKinds) {
 class Answers {
  public:
   CallLoop::Answer Callback() {
-    return [this](std::int64_t id, const Result<json>& result) {
+    return [this](std::uint64_t tag, std::int64_t id, const Result<json>& result) {
       const std::lock_guard lock(mutex_);
-      answers_[id] = result.ok() ? result.value().dump() : "error: " + result.error().message();
+      answers_[id] = std::to_string(tag) + " " +
+                     (result.ok() ? result.value().dump() : "error: " + result.error().message());
       changed_.notify_all();
     };
   }
@@ -154,15 +155,16 @@ TEST(CallLoop, EachCallRunsInATaskOfItsOwn) {
   CallLoop loop(BindProbe(probe), answers.Callback());
   loop.Start();
   const auto start = std::chrono::steady_clock::now();
-  loop.Submit({1, "probe.Probe.Slow", json::array()});
-  loop.Submit({2, "probe.Probe.Slow", json::array()});
-  loop.Submit({3, "probe.Probe.Nope", json::array()});
+  loop.Submit({1, "probe.Probe.Slow", json::array()}, 10);
+  loop.Submit({2, "probe.Probe.Slow", json::array()}, 20);
+  loop.Submit({3, "probe.Probe.Nope", json::array()}, 10);
   const auto got = answers.WaitFor(3);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   loop.Stop();
-  EXPECT_EQ(got,
-            (std::map<std::int64_t, std::string>{
-                {1, "1"}, {2, "1"}, {3, "error: no method named \"probe.Probe.Nope\" is bound"}}));
+  EXPECT_EQ(got, (std::map<std::int64_t, std::string>{
+                     {1, "10 1"},
+                     {2, "20 1"},
+                     {3, "10 error: no method named \"probe.Probe.Nope\" is bound"}}));
   EXPECT_GE(elapsed, 900ms);
   EXPECT_LT(elapsed, 1800ms);  // side by side, not one after the other
 }

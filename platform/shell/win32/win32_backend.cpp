@@ -83,7 +83,7 @@ Win32Backend::~Win32Backend() {
 }
 
 Error Win32Backend::CreateWindow(const ShellConfig& config, Rgba background,
-                                 MessageHandler on_message) {
+                                 PageHandlers handlers) {
   // The control reads its document mode when it starts; without the value no window.
   if (const Error error =
           ::platform::win32::WriteBrowserEmulation(::platform::win32::ExecutableFileName())) {
@@ -94,11 +94,11 @@ Error Win32Backend::CreateWindow(const ShellConfig& config, Rgba background,
   if (FAILED(ole)) return Error("cannot initialise OLE: " + HresultText(ole));
   ole_initialised_ = true;
 
-  on_message_ = std::move(on_message);
+  handlers_ = std::move(handlers);
   bridge_.SetHandler([this](std::string text) {
     // Handled as a task of its own, not inside the page's call into the bridge.
     Post([this, text = std::move(text)] {
-      if (on_message_) on_message_(text);
+      if (handlers_.on_message) handlers_.on_message(text);
     });
   });
 
@@ -200,7 +200,7 @@ void Win32Backend::SetBackground(Rgba background) {
   if (window_ != nullptr) InvalidateRect(window_, nullptr, TRUE);
 }
 
-void Win32Backend::LoadHostPage(std::string html, std::string runtime_js) {
+void Win32Backend::LoadHostPage(std::string html) {
   const ComRef<IHTMLDocument2> document = Document();
   if (!document) {
     AppLog().Error("cannot show the host document: the browser control has no document");
@@ -221,7 +221,17 @@ void Win32Backend::LoadHostPage(std::string html, std::string runtime_js) {
     AppLog().Error("cannot write the host document: " + HresultText(written));
     return;
   }
-  Evaluate(std::move(runtime_js), nullptr);
+  // Written at once: the document is complete now.
+  if (handlers_.on_document_gone) handlers_.on_document_gone();
+  if (handlers_.on_host_loaded) handlers_.on_host_loaded();
+}
+
+void Win32Backend::ClearPage() {
+  // The control runs in this process, so its page does not end on its own; closing the
+  // control still leaves only the background.
+  if (window_ == nullptr) return;
+  ReleaseBrowser();
+  InvalidateRect(window_, nullptr, TRUE);
 }
 
 void Win32Backend::Evaluate(std::string script, std::function<void()> done) {

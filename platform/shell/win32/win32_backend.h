@@ -30,10 +30,10 @@ class Win32Backend final : public Backend {
   ~Win32Backend() override;
 
   bool unicode_titles() const override { return true; }
-  Error CreateWindow(const ShellConfig& config, Rgba background,
-                     MessageHandler on_message) override;
+  Error CreateWindow(const ShellConfig& config, Rgba background, PageHandlers handlers) override;
   void SetBackground(Rgba background) override;
-  void LoadHostPage(std::string html, std::string runtime_js) override;
+  void LoadHostPage(std::string html) override;
+  void ClearPage() override;
   void Evaluate(std::string script, std::function<void()> done) override;
   void Post(std::function<void()> task) override;
   void Run() override;
@@ -56,7 +56,7 @@ class Win32Backend final : public Backend {
   bool ole_initialised_ = false;
   HWND window_ = nullptr;
   HBRUSH background_ = nullptr;
-  MessageHandler on_message_;
+  PageHandlers handlers_;
   ::platform::win32::PageBridge bridge_;
   std::unique_ptr<::platform::win32::BrowserSite> site_;
   ::platform::win32::ComRef<IOleObject> browser_object_;
