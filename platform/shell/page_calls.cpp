@@ -29,12 +29,15 @@ void CallLoop::Start() {
   if (task_.joinable()) return;
   task_ = std::thread([state = state_, bindings = bindings_, answer = answer_] {
     for (;;) {
-      std::unique_lock lock(state->mutex);
-      state->changed.wait(lock, [&] { return state->stopped || !state->calls.empty(); });
-      if (state->stopped) return;
-      auto [call, tag] = std::move(state->calls.front());
-      state->calls.pop_front();
-      lock.unlock();
+      std::pair<CallMessage, std::uint64_t> next;
+      {
+        MutexLock lock(&state->mutex);
+        while (!state->stopped && state->calls.empty()) state->changed.Wait(&state->mutex);
+        if (state->stopped) return;
+        next = std::move(state->calls.front());
+        state->calls.pop_front();
+      }
+      auto [call, tag] = std::move(next);
       // Detached: a call may outlast the window, and the process does not wait for it.
       std::thread([bindings, answer, call = std::move(call), tag = tag] {
         answer(tag, call.id, DispatchCall(*bindings, call));
@@ -44,16 +47,16 @@ void CallLoop::Start() {
 }
 
 void CallLoop::Submit(CallMessage call, std::uint64_t tag) {
-  const std::lock_guard lock(state_->mutex);
+  MutexLock lock(&state_->mutex);
   state_->calls.emplace_back(std::move(call), tag);
-  state_->changed.notify_one();
+  state_->changed.NotifyOne();
 }
 
 void CallLoop::Stop() {
   {
-    const std::lock_guard lock(state_->mutex);
+    MutexLock lock(&state_->mutex);
     state_->stopped = true;
-    state_->changed.notify_all();
+    state_->changed.NotifyAll();
   }
   if (task_.joinable()) task_.join();
 }

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/error.h"
+#include "platform/mutex.h"
 #include "platform/shell/binding.h"
 #include "platform/shell/page_message.h"
 
@@ -42,11 +41,12 @@ class CallLoop {
   void Stop();
 
  private:
+  // Shared with the loop's task.
   struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::pair<CallMessage, std::uint64_t>> calls;
-    bool stopped = false;
+    Mutex mutex;
+    CondVar changed;
+    std::deque<std::pair<CallMessage, std::uint64_t>> calls GUARDED_BY(mutex);
+    bool stopped GUARDED_BY(mutex) = false;
   };
   std::shared_ptr<const Bindings> bindings_;
   Answer answer_;

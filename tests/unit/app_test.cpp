@@ -128,7 +128,6 @@ class Probe final : public Service, public std::enable_shared_from_this<Probe> {
 };
 
 std::string ShellFile(std::string_view path) {
-  RegisterShellAssets();
   return assets::AssetStore::Process().LoadAsset(assets::AssetStore::kRootGroup, path);
 }
 
@@ -142,6 +141,7 @@ ShellConfig PageConfig() {
 
 // Runs the shell over the fake backend with the session as its message loop.
 void RunSession(FakeBackend::Session session, std::shared_ptr<Service> service = nullptr) {
+  RegisterShellAssets();
   auto backend = std::make_shared<FakeBackend>(std::move(session));
   App app(PageConfig(), backend);
   app.BindService(std::move(service));
@@ -149,6 +149,7 @@ void RunSession(FakeBackend::Session session, std::shared_ptr<Service> service =
 }
 
 TEST(App, EveryHostDocumentGetsTheWholePageOnceInOrder) {
+  RegisterShellAssets();
   const std::string runtime = ShellFile("./platform/shell/page/runtime.js");
   const std::string host = ShellFile("./platform/shell/page/host.html");
   const std::vector<std::string> page = {BindScript({"probe.Probe.Echo", "probe.Probe.Hold"}),

@@ -10,10 +10,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "platform/mutex.h"
 #include "platform/shell/backend.h"
+#include "platform/shell/win32/browser_events.h"
 #include "platform/shell/win32/browser_site.h"
 #include "platform/shell/win32/com_ref.h"
 #include "platform/shell/win32/page_bridge.h"
@@ -51,6 +52,8 @@ class Win32Backend final : public Backend {
   void FitBrowser();
   void ReleaseBrowser();
   bool TranslateForBrowser(MSG& message) const;
+  void ConnectEvents();
+  void AfterDownload();
 
   DWORD owner_thread_ = 0;  // the window's thread, once CreateWindow has run
   bool ole_initialised_ = false;
@@ -61,12 +64,19 @@ class Win32Backend final : public Backend {
   std::unique_ptr<::platform::win32::BrowserSite> site_;
   ::platform::win32::ComRef<IOleObject> browser_object_;
   ::platform::win32::ComRef<IWebBrowser2> browser_;
+  std::unique_ptr<::platform::win32::BrowserEvents> events_;
+  ::platform::win32::ComRef<IConnectionPoint> events_point_;
+  DWORD events_cookie_ = 0;
+  std::string host_html_;
+  bool loading_host_ = false;          // the shell's own navigation to the empty document
+  bool runtime_seen_ = false;          // the document had the runtime when last looked at
+  bool swallow_browser_keys_ = false;  // release builds: the control's commands are not the page's
 
   // Tasks for the window's thread, posted from any thread.
-  std::mutex tasks_mutex_;
-  std::deque<std::function<void()>> tasks_;
-  HWND task_target_ = nullptr;  // guarded by tasks_mutex_; none once the loop has ended
-  bool loop_ended_ = false;     // guarded by tasks_mutex_
+  Mutex tasks_mutex_;
+  std::deque<std::function<void()>> tasks_ GUARDED_BY(tasks_mutex_);
+  HWND task_target_ GUARDED_BY(tasks_mutex_) = nullptr;  // none once the loop has ended
+  bool loop_ended_ GUARDED_BY(tasks_mutex_) = false;
 };
 
 }  // namespace platform::shell::win32
