@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../support/probe_line.h"
+#include "../support/probe_service.h"
 #include "page_assets.h"
 #include "pkg/sys/stats.h"
 #include "platform/assets/asset_store.h"
@@ -117,12 +118,12 @@ constexpr std::string_view kProbeScript = R"js(
 void 0
 )js";
 
-class Probe final : public platform::shell::Service, public std::enable_shared_from_this<Probe> {
+class Probe final : public tarnwick::test::ProbeService<Probe> {
  public:
   Probe(std::shared_ptr<platform::shell::Backend> backend, std::shared_ptr<ReadingGate> gate)
       : backend_(std::move(backend)), gate_(std::move(gate)) {}
 
-  Error Startup(ShellRuntime runtime) {
+  void Started(const ShellRuntime& runtime) {
     std::thread([runtime, backend = backend_, gate = gate_] {
       for (std::string line; std::getline(std::cin, line);) {
         const std::size_t space = line.find(' ');
@@ -148,21 +149,6 @@ class Probe final : public platform::shell::Service, public std::enable_shared_f
         }
       }
     }).detach();
-    return {};
-  }
-
-  bool Report(std::string text) {
-    PrintLine("REPORT", text);
-    return true;
-  }
-
-  platform::shell::ServiceDescription Describe() override {
-    using platform::shell::MakeMethod;
-    const auto self = shared_from_this();
-    return {
-        "probe",
-        "Probe",
-        {MakeMethod("Startup", self, &Probe::Startup), MakeMethod("Report", self, &Probe::Report)}};
   }
 
  private:
