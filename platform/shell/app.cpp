@@ -49,9 +49,9 @@ ShellPageFiles LoadShellPageFiles() {
 
 }  // namespace
 
-// Everything here but the queue, the sink, the delivery and the call loop (each guarding
-// its own state) is touched on the main thread only: in RunShell and in the handlers and
-// tasks the backend runs there.
+// Threads: the main thread makes the core and runs RunShell, and the backend runs every
+// handler and posted task on it. The delivery, call loop and call tasks touch only the
+// members marked shared; the rest is main-thread only.
 struct App::Core : std::enable_shared_from_this<App::Core> {
   // What the shell has put into the current document, which is put in again, whole, in
   // every document.
@@ -134,15 +134,14 @@ struct App::Core : std::enable_shared_from_this<App::Core> {
     backend->ClearPage();
   }
 
-  // Answers a call of the given document, in that document only.
+  // Answers a call of the given document, in that document only. Runs on the call's
+  // task, so it holds the core weakly and looks at it on the main thread only.
   CallLoop::Answer SettleLater() {
-    return [weak = weak_from_this()](std::uint64_t document, std::int64_t id,
-                                     const Result<nlohmann::json>& result) {
-      const auto core = weak.lock();
-      if (!core) return;
+    return [weak = weak_from_this(), backend = backend](std::uint64_t document, std::int64_t id,
+                                                        const Result<nlohmann::json>& result) {
       std::string script = result.ok() ? SettleScript(id, std::nullopt, EncodeArgs(result.value()))
                                        : SettleScript(id, result.error().message(), "");
-      core->backend->Post([weak, document, script = std::move(script)]() mutable {
+      backend->Post([weak, document, script = std::move(script)]() mutable {
         const auto core = weak.lock();
         if (core && core->document_number == document) {
           core->backend->Evaluate(std::move(script), nullptr);
@@ -202,20 +201,25 @@ struct App::Core : std::enable_shared_from_this<App::Core> {
     if (bad.id) SettleLater()(document_number, *bad.id, Error(bad.error));
   }
 
+  // Shared, fixed once made: the backend's Post may be called from any thread.
   const ShellConfig config;
   const std::shared_ptr<Backend> backend;
-  std::vector<std::shared_ptr<Service>> services;
+  const log::NamedLogger app_log{"App"};
+  const log::NamedLogger page_log{"Page"};
+  // Shared, each guarding its own state.
   const std::shared_ptr<EventQueue> queue = std::make_shared<EventQueue>();
   const std::shared_ptr<PageEventSink> sink;
   EventDelivery delivery;
-  // Filled once before the message loop runs, only read afterwards (also by call tasks).
+  std::unique_ptr<CallLoop> calls;  // set by Make, before any other thread exists
+  // Shared with call tasks: filled on the main thread before the message loop runs, so
+  // before the first page call, and only read afterwards.
   const std::shared_ptr<Bindings> bindings = std::make_shared<Bindings>();
-  std::unique_ptr<CallLoop> calls;
+
+  // Main thread only.
+  std::vector<std::shared_ptr<Service>> services;
   ShellPageFiles page_files;
-  const log::NamedLogger app_log{"App"};
-  const log::NamedLogger page_log{"Page"};
   bool ran = false;
-  std::uint64_t document_number = 0;
+  std::uint64_t document_number = 0;  // which document answers and acknowledgements belong to
   Document document;
   PageRestarts restarts;
 };
