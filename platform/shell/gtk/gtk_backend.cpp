@@ -311,6 +311,7 @@ gboolean GtkBackend::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   navigation.shell_loads_host = backend->loading_host_;
   const NavigationDecision verdict = DecideNavigation(navigation);
   if (verdict == NavigationDecision::kAllow) {
+    backend->loading_host_ = false;  // the shell's load, once
     webkit_policy_decision_use(decision);
     return TRUE;
   }
