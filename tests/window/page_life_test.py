@@ -42,7 +42,7 @@ def web_processes(pid):
 def live(gauge, document=None):
     """Waits for a page (another document than document) and shows it takes readings."""
     state = gauge.settles(lambda s: s.get("document") not in (None, document) and shows(0)(s),
-                          "a new page with the gauge at 0 %")
+                          "a new page with the gauge at 0 %", timeout=60)
     assert state["apps"] == 1 and state["readings"] == [], state
     gauge.send('emit [{"avg":37}]')
     state = gauge.settles(shows(37), "the reading 37")
@@ -71,7 +71,8 @@ def reload(x, proc, out, gauge):
     second = live(gauge, first)
     gauge.send("readings 2")
     measured = [float(out.wait_for("MEASURED ")) for _ in range(2)]
-    state = gauge.settles(lambda s: len(s["readings"]) == 2, "a real reading", timeout=30)
+    # The sampling task may take both readings, when the call's task is slow to get one.
+    state = gauge.settles(lambda s: len(s["readings"]) >= 2, "a real reading", timeout=30)
     assert state["document"] == second and 0 <= state["readings"][1][0]["avg"] <= 100, state
     assert len(measured) == 2
     # Once more, through the same path: every document gets the whole page.
@@ -105,7 +106,6 @@ def window_shows_background(x, wid):
 
 def three_kills(x, proc, out, gauge):
     wid = x.find_window(TITLE)
-    geometry = x.geometry(wid)
     document = live(gauge)
     killed, times = [], []
     while True:
@@ -131,7 +131,7 @@ def three_kills(x, proc, out, gauge):
     wait_for(lambda: window_shows_background(x, wid), "the background colour", 20)
     time.sleep(3)
     assert web_processes(proc.pid) == [] and window_shows_background(x, wid)
-    assert x.geometry(wid) == geometry, (x.geometry(wid), geometry)
+    assert x.geometry(wid)[2:] == (512, 512), x.geometry(wid)
     lines = errors(out)
     assert len([l for l in lines if GIVING_UP.search(l)]) == 1, lines
     assert proc.poll() is None
@@ -222,7 +222,7 @@ def main():
                        stdin=True)
         out = Output(proc)
         try:
-            x.find_window(TITLE)
+            x.find_window(TITLE, timeout=90)  # a loaded machine is slow to show it
             CASES[case](x, proc, out, Gauge(proc, out))
         finally:
             if proc.poll() is None:

@@ -67,13 +67,19 @@ struct GtkBackend::Evaluation {
     const ErrorRef error(raw_error);
     if (value) g_object_unref(value);
     if (error && !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-      const PageProcess& process = *evaluation->process;
-      // WebKit's own words for a lost page ("Unsupported result type") say nothing.
-      if (!process.alive || process.ends != evaluation->ends_before) {
-        AppLog().Error("script evaluation failed: there is no page, its process has ended");
-      } else {
-        AppLog().Error(fmt::format("script evaluation failed: {}", error->message));
-      }
+      // Looked at once the main loop is idle: WebKit may fail the evaluations of a page
+      // whose process ended before it reports the end.
+      auto report =
+          std::make_unique<Task>([process = evaluation->process, ends = evaluation->ends_before,
+                                  message = std::string(error->message)] {
+            // WebKit's own words for a lost page ("Unsupported result type") say nothing.
+            if (!process->alive || process->ends != ends) {
+              AppLog().Error("script evaluation failed: there is no page, its process has ended");
+            } else {
+              AppLog().Error(fmt::format("script evaluation failed: {}", message));
+            }
+          });
+      g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunTask, report.release(), FreeTask);
     }
     if (evaluation->done) evaluation->done();
   }
