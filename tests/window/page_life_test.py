@@ -54,8 +54,10 @@ def seen(out):
     """Every line so far, the ones nobody waited for included."""
     while not out.lines.empty():
         line = out.lines.get()
-        if line is not None:
-            out.seen.append(line)
+        if line is None:
+            out.lines.put(None)  # the end stays for whoever waits next
+            break
+        out.seen.append(line)
     return out.seen
 
 
