@@ -7,7 +7,8 @@
 //   probe          evaluate the probe script in the page; it answers with one
 //                  "REPORT <json>" line: the gauge's labels, arc and box, the readings
 //                  the page received since the first probe in its document, the
-//                  context menu events it saw since then, and that document's mark;
+//                  context menu and drag events it saw since then, and that document's
+//                  mark;
 //                  nothing before the page has loaded
 //   script <js>    evaluate the script in the page, as anything in the page could run it
 //
@@ -88,14 +89,16 @@ constexpr std::string_view kProbeScript = R"js(
   if (!window.backend || !backend.Probe) return;
   var probe = window.probe;
   if (!probe) {
-    probe = window.probe = { readings: [], document: String(Math.random()), menus: 0 };
+    probe = window.probe = { readings: [], document: String(Math.random()), menus: 0,
+                              drags: 0 };
     shell.OnEvent('cpu_usage', function () {
       probe.readings.push(Array.prototype.slice.call(arguments));
     });
     document.addEventListener('contextmenu', function () { probe.menus += 1; });
+    document.addEventListener('dragenter', function () { probe.drags += 1; });
   }
   var state = { apps: document.querySelectorAll('#app').length, readings: probe.readings,
-                document: probe.document, menus: probe.menus };
+                document: probe.document, menus: probe.menus, drags: probe.drags };
   var svg = document.querySelector('#app svg.apexcharts-svg');
   if (svg) {
     var text = function (selector) {

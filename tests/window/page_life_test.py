@@ -1,5 +1,6 @@
 """The dashboard stays live whatever happens to its web view, in the real window under
-Xvfb with the program's real page: python3 page_life_test.py <case> <gauge_probe>.
+Xvfb with the program's real page:
+python3 page_life_test.py <case> <gauge_probe> <drag_source>.
 
 The gauge is read through the probe script, whose mark tells one document from the next.
 """
@@ -176,6 +177,32 @@ def navigation(x, proc, out, gauge):
     assert errors(out) == [], errors(out)
 
 
+def drop(x, proc, out, gauge, drag_source):
+    """A link dragged from another window and dropped onto the page leaves it in place."""
+    document = live(gauge)
+    elsewhere = os.path.join(x.env["HOME"], "elsewhere.html")
+    with open(elsewhere, "w") as f:
+        f.write(ELSEWHERE)
+    x.start([drag_source, "file://" + elsewhere])
+    sx, sy, sw, sh = x.geometry(x.find_window("Tarnwick drag source"))
+    cx, cy, cw, ch = x.geometry(x.find_window(TITLE))
+    start, end = (sx + sw // 2, sy + sh // 2), (cx + cw // 2, cy + ch // 2)
+    x.run("xdotool", "mousemove", str(start[0]), str(start[1]))
+    x.run("xdotool", "mousedown", "1")
+    for step in range(1, 21):
+        x.run("xdotool", "mousemove", str(start[0] + (end[0] - start[0]) * step // 20),
+              str(start[1] + (end[1] - start[1]) * step // 20))
+        time.sleep(0.05)
+    # The drag has reached the page, which is where the drop would navigate from.
+    gauge.settles(lambda s: s["drags"] >= 1, "the drag over the page")
+    x.run("xdotool", "mouseup", "1")
+    time.sleep(1)  # a local document would have loaded by now
+    gauge.send('emit [{"avg":61}]')
+    state = gauge.settles(shows(61), "the reading 61 on the same page")
+    assert state["document"] == document, state
+    assert errors(out) == [], errors(out)
+
+
 def popup_menus(x):
     """Viewable windows that present themselves as popup menus."""
     menus = []
@@ -213,19 +240,20 @@ def menu_in_development(x, proc, out, gauge):
     wait_for(lambda: popup_menus(x), "WebKit's menu")
 
 
-CASES = {f.__name__: f for f in (reload, one_kill, three_kills, navigation, no_menu_in_release,
-                                 menu_in_development)}
+CASES = {f.__name__: f for f in (reload, one_kill, three_kills, navigation, drop,
+                                 no_menu_in_release, menu_in_development)}
 
 
 def main():
-    case, binary = sys.argv[1], sys.argv[2]
+    case, binary, drag_source = sys.argv[1], sys.argv[2], sys.argv[3]
     with XSession() as x:
         proc = x.start([binary] + (["release"] if case == "no_menu_in_release" else []),
                        stdin=True)
         out = Output(proc)
         try:
             x.find_window(TITLE, timeout=90)  # a loaded machine is slow to show it
-            CASES[case](x, proc, out, Gauge(proc, out))
+            args = (drag_source,) if case == "drop" else ()
+            CASES[case](x, proc, out, Gauge(proc, out), *args)
         finally:
             if proc.poll() is None:
                 proc.kill()
