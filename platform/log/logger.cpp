@@ -29,7 +29,7 @@ Level Logger::level() const { return level_.load(); }
 bool Logger::Enabled(Level level) const { return level <= level_.load(); }
 
 void Logger::SetSink(Sink sink) {
-  const std::lock_guard lock(mutex_);
+  MutexLock lock(&mutex_);
   sink_ = std::move(sink);
 }
 
@@ -37,7 +37,7 @@ void Logger::Write(Level level, std::string_view message, Fields fields) const {
   if (Enabled(level)) {
     const std::string line =
         FormatLine(FormatTime(std::chrono::system_clock::now()), level, message, std::move(fields));
-    const std::lock_guard lock(mutex_);
+    MutexLock lock(&mutex_);
     if (sink_) sink_(line);
   }
   if (level == Level::Fatal) std::exit(1);

@@ -2,16 +2,17 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <string_view>
 
 #include "platform/log/level.h"
 #include "platform/log/text_format.h"
+#include "platform/mutex.h"
 
 namespace platform::log {
 
 // A leveled logger writing text lines. The process has one (Process()); every line it
-// writes reaches its sink whole, however many tasks log at once.
+// writes reaches its sink whole, however many tasks log at once. Every method may be
+// called from any thread.
 class Logger {
  public:
   using Sink = std::function<void(std::string_view line)>;
@@ -30,15 +31,15 @@ class Logger {
   bool Enabled(Level level) const;
 
   // Replaces where lines go; for tests that read what was written.
-  void SetSink(Sink sink);
+  void SetSink(Sink sink) EXCLUDES(mutex_);
 
   // Writes one line; fatal then exits with code 1, panic aborts.
-  void Write(Level level, std::string_view message, Fields fields = {}) const;
+  void Write(Level level, std::string_view message, Fields fields = {}) const EXCLUDES(mutex_);
 
  private:
   std::atomic<Level> level_{Level::Debug};
-  mutable std::mutex mutex_;
-  Sink sink_;
+  mutable Mutex mutex_;  // one line at a time reaches the sink
+  Sink sink_ GUARDED_BY(mutex_);
 };
 
 }  // namespace platform::log

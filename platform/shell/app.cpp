@@ -17,6 +17,7 @@
 #include "platform/shell/page_calls.h"
 #include "platform/shell/page_event_sink.h"
 #include "platform/shell/page_message.h"
+#include "platform/shell/page_restarts.h"
 #include "platform/shell/page_scripts.h"
 #include "platform/shell/runtime.h"
 #include "platform/shell/shell_assets.h"
@@ -46,25 +47,33 @@ ShellPageFiles LoadShellPageFiles() {
           store.LoadAsset(root, kDefaultStylePath)};
 }
 
-CallLoop::Answer SettleThrough(std::shared_ptr<Backend> backend) {
-  return [backend](std::int64_t id, const Result<nlohmann::json>& result) {
-    std::string script = result.ok() ? SettleScript(id, std::nullopt, EncodeArgs(result.value()))
-                                     : SettleScript(id, result.error().message(), "");
-    backend->Post([backend, script = std::move(script)]() mutable {
-      backend->Evaluate(std::move(script), nullptr);
-    });
-  };
-}
-
 }  // namespace
 
-struct App::Core {
+// Threads: the main thread makes the core and runs RunShell, and the backend runs every
+// handler and posted task on it. The delivery, call loop and call tasks touch only the
+// members marked shared; the rest is main-thread only.
+struct App::Core : std::enable_shared_from_this<App::Core> {
+  // What the shell has put into the current document, which is put in again, whole, in
+  // every document.
+  struct Document {
+    bool runtime_put = false;
+    bool loaded = false;
+    bool script_run = false;
+    bool acknowledged = false;
+  };
+
   Core(ShellConfig shell_config, std::shared_ptr<Backend> shell_backend)
       : config(std::move(shell_config)),
         backend(std::move(shell_backend)),
         sink(std::make_shared<PageEventSink>(backend)),
-        delivery(queue, sink),
-        calls(bindings, SettleThrough(backend)) {}
+        delivery(queue, sink) {}
+
+  // Answers hold the core weakly, so the call loop is made once the core is shared.
+  static std::shared_ptr<Core> Make(ShellConfig config, std::shared_ptr<Backend> backend) {
+    auto core = std::make_shared<Core>(std::move(config), std::move(backend));
+    core->calls = std::make_unique<CallLoop>(core->bindings, core->SettleLater());
+    return core;
+  }
 
   Error Fail(Error error) {
     app_log.Error(error.message());
@@ -75,8 +84,70 @@ struct App::Core {
   void Stop() {
     sink->WindowGone();
     delivery.Stop();
-    calls.Stop();
+    calls->Stop();
     backend->CloseWindow();
+  }
+
+  Backend::PageHandlers Handlers() {
+    const std::weak_ptr<Core> weak = weak_from_this();
+    Backend::PageHandlers handlers;
+    handlers.on_message = [weak](std::string text) {
+      if (const auto core = weak.lock()) core->OnPageMessage(text);
+    };
+    handlers.on_document_gone = [weak] {
+      if (const auto core = weak.lock()) core->NewDocument();
+    };
+    handlers.on_host_loaded = [weak] {
+      if (const auto core = weak.lock()) core->OnHostLoaded();
+    };
+    handlers.on_page_ended = [weak](std::string why) {
+      if (const auto core = weak.lock()) core->OnPageEnded(why);
+    };
+    return handlers;
+  }
+
+  // Calls and answers of the document before are forgotten with it.
+  void NewDocument() {
+    ++document_number;
+    document = {};
+  }
+
+  void OnHostLoaded() {
+    NewDocument();
+    document.runtime_put = true;
+    backend->Evaluate(page_files.runtime_js, nullptr);
+  }
+
+  void OnPageEnded(const std::string& why) {
+    NewDocument();
+    if (restarts.Ended(PageRestarts::Clock::now())) {
+      app_log.Error(fmt::format("the page's process ended: {}; loading the page again", why));
+      // Not from inside the backend's report of the end.
+      backend->Post([weak = weak_from_this()] {
+        if (const auto core = weak.lock()) core->backend->LoadHostPage(core->page_files.host_html);
+      });
+      return;
+    }
+    app_log.Error(fmt::format(
+        "the page's process ended: {}; {} times within {} s, so the page is not loaded again", why,
+        PageRestarts::kLimit, PageRestarts::kWindow.count()));
+    backend->ClearPage();
+  }
+
+  // Answers a call of the given document, in that document only. Runs on the call's
+  // task, so it holds the core weakly and looks at it on the main thread only.
+  CallLoop::Answer SettleLater() {
+    return [weak = weak_from_this(), backend = backend](std::uint64_t document, std::int64_t id,
+                                                        const Result<nlohmann::json>& result) {
+      std::string script = result.ok() ? SettleScript(id, std::nullopt, EncodeArgs(result.value()))
+                                       : SettleScript(id, result.error().message(), "");
+      backend->Post([weak, document, script = std::move(script)]() mutable {
+        const auto core = weak.lock();
+        if (core && core->document_number == document) {
+          core->backend->Evaluate(std::move(script), nullptr);
+        }
+      });
+    };
   }
 
   void OnPageMessage(const std::string& text) {
@@ -84,8 +155,8 @@ struct App::Core {
   }
 
   void Handle(const LoadedMessage&) {
-    if (page_loaded) return;
-    page_loaded = true;
+    if (!document.runtime_put || document.loaded) return;
+    document.loaded = true;
     backend->Evaluate(BindScript(bindings->names()), nullptr);
     backend->Evaluate(AddStyleScript(config.css.empty() ? page_files.default_css : config.css),
                       nullptr);
@@ -93,17 +164,17 @@ struct App::Core {
       backend->Evaluate(ReadyScript(), nullptr);
       return;
     }
-    page_script_run = true;
+    document.script_run = true;
     backend->Evaluate(RunPageScript(config.js), nullptr);
   }
 
   void Handle(const AckMessage&) {
-    if (!page_script_run || page_acknowledged) return;
-    page_acknowledged = true;
+    if (!document.script_run || document.acknowledged) return;
+    document.acknowledged = true;
     backend->Evaluate(ReadyScript(), nullptr);
   }
 
-  void Handle(const CallMessage& call) { calls.Submit(call); }
+  void Handle(const CallMessage& call) { calls->Submit(call, document_number); }
 
   void Handle(const EmitMessage& event) {
     // Nothing on the native side subscribes to page events.
@@ -127,29 +198,34 @@ struct App::Core {
 
   void Handle(const BadMessage& bad) {
     app_log.Error(bad.error);
-    if (bad.id) SettleThrough(backend)(*bad.id, Error(bad.error));
+    if (bad.id) SettleLater()(document_number, *bad.id, Error(bad.error));
   }
 
-  ShellConfig config;
-  std::shared_ptr<Backend> backend;
-  std::vector<std::shared_ptr<Service>> services;
-  std::shared_ptr<EventQueue> queue = std::make_shared<EventQueue>();
-  std::shared_ptr<PageEventSink> sink;
+  // Shared, fixed once made: the backend's Post may be called from any thread.
+  const ShellConfig config;
+  const std::shared_ptr<Backend> backend;
+  const log::NamedLogger app_log{"App"};
+  const log::NamedLogger page_log{"Page"};
+  // Shared, each guarding its own state.
+  const std::shared_ptr<EventQueue> queue = std::make_shared<EventQueue>();
+  const std::shared_ptr<PageEventSink> sink;
   EventDelivery delivery;
-  // Filled once before the message loop runs, only read afterwards.
-  std::shared_ptr<Bindings> bindings = std::make_shared<Bindings>();
-  CallLoop calls;
+  std::unique_ptr<CallLoop> calls;  // set by Make, before any other thread exists
+  // Shared with call tasks: filled on the main thread before the message loop runs, so
+  // before the first page call, and only read afterwards.
+  const std::shared_ptr<Bindings> bindings = std::make_shared<Bindings>();
+
+  // Main thread only.
+  std::vector<std::shared_ptr<Service>> services;
   ShellPageFiles page_files;
-  log::NamedLogger app_log{"App"};
-  log::NamedLogger page_log{"Page"};
   bool ran = false;
-  bool page_loaded = false;
-  bool page_script_run = false;
-  bool page_acknowledged = false;
+  std::uint64_t document_number = 0;  // which document answers and acknowledgements belong to
+  Document document;
+  PageRestarts restarts;
 };
 
 App::App(ShellConfig config, std::shared_ptr<Backend> backend)
-    : core_(std::make_shared<Core>(std::move(config), std::move(backend))) {}
+    : core_(Core::Make(std::move(config), std::move(backend))) {}
 
 App::~App() = default;
 
@@ -181,16 +257,13 @@ Error App::RunShell() {
   // The colour is needed before the window exists to paint its first frame; a bad one
   // ends start-up only once the window is shown.
   const Result<Rgba> colour = ParseColour(config.colour);
-  const std::weak_ptr<Core> weak = core_;
   const Error created = core.backend->CreateWindow(
-      config, colour.ok() ? colour.value() : Rgba{255, 255, 255, 255}, [weak](std::string text) {
-        if (const auto core = weak.lock()) core->OnPageMessage(text);
-      });
+      config, colour.ok() ? colour.value() : Rgba{255, 255, 255, 255}, core.Handlers());
   if (created) return core.Fail(created);
   if (!colour.ok()) return core.Fail(colour.error());
 
   core.delivery.Start();
-  core.calls.Start();
+  core.calls->Start();
 
   std::vector<ServiceDescription> descriptions;
   for (const auto& service : core.services) descriptions.push_back(service->Describe());
@@ -205,10 +278,8 @@ Error App::RunShell() {
 
   core.backend->Post(
       [backend = core.backend, rgba = colour.value()] { backend->SetBackground(rgba); });
-  core.backend->Post([backend = core.backend, html = core.page_files.host_html,
-                      runtime_js = core.page_files.runtime_js]() mutable {
-    backend->LoadHostPage(std::move(html), std::move(runtime_js));
-  });
+  core.backend->Post(
+      [backend = core.backend, html = core.page_files.host_html] { backend->LoadHostPage(html); });
   core.backend->Run();
   core.Stop();
   return {};

@@ -9,7 +9,9 @@
 
 namespace platform::shell {
 
-// The application handle: one window, its page and the services bound to it.
+// The application handle: one window, its page and the services bound to it. Made,
+// given its services and run on the process's main thread (the one that initialised the
+// shell); only config() may be read from other threads.
 class App {
  public:
   App(ShellConfig config, std::shared_ptr<Backend> backend);
@@ -20,12 +22,15 @@ class App {
   const ShellConfig& config() const;
 
   // Records the service; it is bound, and its start hook called, when the shell runs.
+  // Before RunShell only.
   void BindService(std::shared_ptr<Service> service);
 
   // Creates and shows the window, starts the event and call loops, binds the services,
   // calls their start hooks, then runs the message loop, during which the page is
-  // loaded. Returns once the window has closed, or at once with the error (also logged
-  // by the logger "App") when start-up fails.
+  // loaded (again after every reload or end of its process). Returns once the window
+  // has closed, or at once with the error (also logged by the logger "App") when
+  // start-up fails. Once per App, on the main thread: a second call, or one from
+  // another thread, fails without a window.
   Error RunShell();
 
  private:

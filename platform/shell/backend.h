@@ -12,9 +12,25 @@ namespace platform::shell {
 
 // What the shell's core needs of a platform: one window with a web view, its message
 // loop and a way to post work to it. Everything but Post runs on the main thread.
+//
+// Only the host document ever loads in the view: every navigation and new window the
+// shell did not start is refused, except a reload of the host document, after which the
+// core puts the page in again.
 class Backend {
  public:
-  using MessageHandler = std::function<void(std::string text)>;
+  // What the view reports, always on the main thread.
+  struct PageHandlers {
+    // A message the page posted.
+    std::function<void(std::string text)> on_message;
+    // The document the page lived in is gone: another load has begun.
+    std::function<void()> on_document_gone;
+    // The host document has finished loading (the first time or again) and holds
+    // nothing of the page yet.
+    std::function<void()> on_host_loaded;
+    // The page's process ended; why says how, as "it crashed". Nothing in the view is
+    // live until the host document is loaded again.
+    std::function<void(std::string why)> on_page_ended;
+  };
 
   virtual ~Backend() = default;
 
@@ -23,14 +39,15 @@ class Backend {
   virtual bool unicode_titles() const = 0;
 
   // Creates and shows the window and its web view, painted in background from the first
-  // frame. Every message the page posts goes to on_message, on the main thread.
-  virtual Error CreateWindow(const ShellConfig& config, Rgba background,
-                             MessageHandler on_message) = 0;
+  // frame.
+  virtual Error CreateWindow(const ShellConfig& config, Rgba background, PageHandlers handlers) = 0;
   virtual void SetBackground(Rgba background) = 0;
-  // Shows the host document and evaluates the page-side runtime in it once it has loaded.
-  virtual void LoadHostPage(std::string html, std::string runtime_js) = 0;
+  // Loads the host document, replacing whatever the view shows.
+  virtual void LoadHostPage(std::string html) = 0;
+  // Leaves only the window's background on screen, for good: no stale page stays.
+  virtual void ClearPage() = 0;
   // Evaluates a script; done runs on the main thread when the evaluation has finished,
-  // failed, or the window is gone.
+  // failed, or there is no page or window to run it in (then nothing is evaluated).
   virtual void Evaluate(std::string script, std::function<void()> done) = 0;
   // Runs the task on the main thread, after the tasks posted before it. From any thread;
   // tasks posted once the message loop has ended never run.

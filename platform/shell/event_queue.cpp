@@ -3,30 +3,30 @@
 namespace platform::shell {
 
 void EventQueue::Push(Event event) {
-  std::unique_lock lock(mutex_);
-  not_full_.wait(lock, [this] { return events_.size() < kCapacity; });
+  MutexLock lock(&mutex_);
+  while (events_.size() >= kCapacity) not_full_.Wait(&mutex_);
   events_.push_back(std::move(event));
-  not_empty_.notify_one();
+  not_empty_.NotifyOne();
 }
 
 std::optional<Event> EventQueue::Pop() {
-  std::unique_lock lock(mutex_);
-  not_empty_.wait(lock, [this] { return closed_ || !events_.empty(); });
+  MutexLock lock(&mutex_);
+  while (!closed_ && events_.empty()) not_empty_.Wait(&mutex_);
   if (closed_) return std::nullopt;
   Event event = std::move(events_.front());
   events_.pop_front();
-  not_full_.notify_one();
+  not_full_.NotifyOne();
   return event;
 }
 
 void EventQueue::Close() {
-  const std::lock_guard lock(mutex_);
+  MutexLock lock(&mutex_);
   closed_ = true;
-  not_empty_.notify_all();
+  not_empty_.NotifyAll();
 }
 
 std::size_t EventQueue::size() const {
-  const std::lock_guard lock(mutex_);
+  MutexLock lock(&mutex_);
   return events_.size();
 }
 

@@ -1,6 +1,8 @@
 #include "platform/shell/page_calls.h"
 
 #include <exception>
+#include <string>
+#include <system_error>
 
 #include <fmt/core.h>
 
@@ -49,33 +51,43 @@ void CallLoop::Start() {
   task_ = std::thread([state = state_, bindings = bindings_, answer = answer_] {
     AtTaskBoundary("the call loop", [&] {
       for (;;) {
-        std::unique_lock lock(state->mutex);
-        state->changed.wait(lock, [&] { return state->stopped || !state->calls.empty(); });
-        if (state->stopped) return;
-        CallMessage call = std::move(state->calls.front());
-        state->calls.pop_front();
-        lock.unlock();
-        // Detached: a call may outlast the window, and the process does not wait for it.
-        std::thread([bindings, answer, call = std::move(call)] {
-          AtTaskBoundary(fmt::format("the page call {}", call.name),
-                         [&] { answer(call.id, DispatchCall(*bindings, call)); });
-        }).detach();
+        std::pair<CallMessage, std::uint64_t> next;
+        {
+          MutexLock lock(&state->mutex);
+          while (!state->stopped && state->calls.empty()) state->changed.Wait(&state->mutex);
+          if (state->stopped) return;
+          next = std::move(state->calls.front());
+          state->calls.pop_front();
+        }
+        auto [call, tag] = std::move(next);
+        const std::int64_t id = call.id;
+        const std::string name = call.name;
+        try {
+          // Detached: a call may outlast the window, and the process does not wait for it.
+          std::thread([bindings, answer, call = std::move(call), tag = tag] {
+            AtTaskBoundary(fmt::format("the page call {}", call.name),
+                           [&] { answer(tag, call.id, DispatchCall(*bindings, call)); });
+          }).detach();
+        } catch (const std::system_error& e) {
+          // No thread for this call: it gets an answer, and later calls still run.
+          answer(tag, id, Error(fmt::format("{} could not start: {}", name, e.what())));
+        }
       }
     });
   });
 }
 
-void CallLoop::Submit(CallMessage call) {
-  const std::lock_guard lock(state_->mutex);
-  state_->calls.push_back(std::move(call));
-  state_->changed.notify_one();
+void CallLoop::Submit(CallMessage call, std::uint64_t tag) {
+  MutexLock lock(&state_->mutex);
+  state_->calls.emplace_back(std::move(call), tag);
+  state_->changed.NotifyOne();
 }
 
 void CallLoop::Stop() {
   {
-    const std::lock_guard lock(state_->mutex);
+    MutexLock lock(&state_->mutex);
     state_->stopped = true;
-    state_->changed.notify_all();
+    state_->changed.NotifyAll();
   }
   if (task_.joinable()) task_.join();
 }

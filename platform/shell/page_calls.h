@@ -1,16 +1,16 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/error.h"
+#include "platform/mutex.h"
 #include "platform/shell/binding.h"
 #include "platform/shell/page_message.h"
 
@@ -22,14 +22,17 @@ namespace platform::shell {
 Result<nlohmann::json> DispatchCall(const Bindings& bindings, const CallMessage& call);
 
 // The call loop: takes page calls in order and runs each in a task of its own, which
-// answers through `answer` when the method returns. What escapes a task (`answer`
-// throwing) ends that task with one error line of the logger "App"; the process goes on.
+// answers through `answer` when the method returns. Each call carries a tag of the
+// submitter's, handed back with its answer (the shell's: the document that made it).
+// What escapes a task (`answer` throwing) ends that task with one error line of the
+// logger "App"; the process goes on.
 class CallLoop {
  public:
   // Called on the call's own thread, once per call, as soon as its method returns: from
   // several threads at once, in no fixed order, and possibly after Stop or the loop's
   // destruction. It must be thread-safe and must not reach into the window directly.
-  using Answer = std::function<void(std::int64_t id, const Result<nlohmann::json>& result)>;
+  using Answer =
+      std::function<void(std::uint64_t tag, std::int64_t id, const Result<nlohmann::json>& result)>;
 
   // bindings is read only once the first call arrives, so it may be filled after Start.
   CallLoop(std::shared_ptr<const Bindings> bindings, Answer answer);
@@ -38,16 +41,17 @@ class CallLoop {
   ~CallLoop();
 
   void Start();
-  void Submit(CallMessage call);
+  void Submit(CallMessage call, std::uint64_t tag);
   // Ends the loop; calls already running finish in their own tasks and still answer.
   void Stop();
 
  private:
+  // Shared with the loop's task.
   struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<CallMessage> calls;
-    bool stopped = false;
+    Mutex mutex;
+    CondVar changed;
+    std::deque<std::pair<CallMessage, std::uint64_t>> calls GUARDED_BY(mutex);
+    bool stopped GUARDED_BY(mutex) = false;
   };
   std::shared_ptr<const Bindings> bindings_;
   Answer answer_;

@@ -8,26 +8,27 @@ PageEventSink::PageEventSink(std::shared_ptr<Backend> backend) : backend_(std::m
 
 void PageEventSink::Deliver(std::string_view name, std::string_view json_args) {
   {
-    const std::lock_guard lock(state_->mutex);
+    MutexLock lock(&state_->mutex);
     if (state_->gone) return;
   }
   const std::uint64_t ticket = ++sent_;
   backend_->Post([backend = backend_, state = state_, ticket,
                   script = DeliverScript(name, json_args)]() mutable {
     backend->Evaluate(std::move(script), [state, ticket] {
-      const std::lock_guard lock(state->mutex);
+      MutexLock lock(&state->mutex);
       state->finished = ticket;
-      state->changed.notify_all();
+      state->changed.NotifyAll();
     });
   });
-  std::unique_lock lock(state_->mutex);
-  state_->changed.wait(lock, [&] { return state_->gone || state_->finished >= ticket; });
+  State& state = *state_;
+  MutexLock lock(&state.mutex);
+  while (!state.gone && state.finished < ticket) state.changed.Wait(&state.mutex);
 }
 
 void PageEventSink::WindowGone() {
-  const std::lock_guard lock(state_->mutex);
+  MutexLock lock(&state_->mutex);
   state_->gone = true;
-  state_->changed.notify_all();
+  state_->changed.NotifyAll();
 }
 
 }  // namespace platform::shell

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
+#include "platform/mutex.h"
 #include "platform/shell/backend.h"
 #include "platform/shell/event_sink.h"
 
@@ -13,7 +12,7 @@ namespace platform::shell {
 // Delivers events into the web view with one evaluation in flight: the next is sent only
 // when the page has run the last, so a backlog stays in the bounded queue instead of
 // piling up inside the web view. Once the window is gone nothing is delivered and no
-// delivery waits.
+// delivery waits. Deliver runs on the delivery task only.
 class PageEventSink final : public EventSink {
  public:
   explicit PageEventSink(std::shared_ptr<Backend> backend);
@@ -23,11 +22,12 @@ class PageEventSink final : public EventSink {
   void WindowGone();
 
  private:
+  // Shared with the evaluations in flight, which may finish after the sink is gone.
   struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool gone = false;
-    std::uint64_t finished = 0;
+    Mutex mutex;
+    CondVar changed;
+    bool gone GUARDED_BY(mutex) = false;
+    std::uint64_t finished GUARDED_BY(mutex) = 0;
   };
   std::shared_ptr<Backend> backend_;
   std::shared_ptr<State> state_ = std::make_shared<State>();

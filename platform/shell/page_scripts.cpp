@@ -47,18 +47,18 @@ std::string JsStringLiteral(std::string_view text) {
 std::string BindScript(const std::vector<std::string>& binding_names) {
   nlohmann::json names = nlohmann::json::array();
   for (const std::string& name : binding_names) names.push_back(name);
-  return fmt::format("shell._bind({});void 0", names.dump());
+  return fmt::format("if(window.shell)shell._bind({});void 0", names.dump());
 }
 
 std::string AddStyleScript(std::string_view css) {
-  return fmt::format("shell._addStyle({});void 0", JsStringLiteral(css));
+  return fmt::format("if(window.shell)shell._addStyle({});void 0", JsStringLiteral(css));
 }
 
 std::string RunPageScript(std::string_view js) {
-  return fmt::format("shell._runScript({});void 0", JsStringLiteral(js));
+  return fmt::format("if(window.shell)shell._runScript({});void 0", JsStringLiteral(js));
 }
 
-std::string ReadyScript() { return "shell._ready();void 0"; }
+std::string ReadyScript() { return "if(window.shell)shell._ready();void 0"; }
 
 std::string DeliverScript(std::string_view name, std::string_view json_args) {
   return fmt::format("if(window.shell)shell._deliver({},{});void 0", JsStringLiteral(name),
@@ -67,8 +67,12 @@ std::string DeliverScript(std::string_view name, std::string_view json_args) {
 
 std::string SettleScript(std::int64_t id, std::optional<std::string_view> error,
                          std::string_view json_result) {
-  if (error) return fmt::format("shell._settle({},{},null);void 0", id, JsStringLiteral(*error));
-  return fmt::format("shell._settle({},null,{});void 0", id, JsStringLiteral(json_result));
+  if (error) {
+    return fmt::format("if(window.shell)shell._settle({},{},null);void 0", id,
+                       JsStringLiteral(*error));
+  }
+  return fmt::format("if(window.shell)shell._settle({},null,{});void 0", id,
+                     JsStringLiteral(json_result));
 }
 
 }  // namespace platform::shell

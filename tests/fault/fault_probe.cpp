@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../support/probe_line.h"
+#include "../support/probe_service.h"
 #include "pkg/sys/stats.h"
 #include "platform/shell/app.h"
 #include "platform/shell/service.h"
@@ -42,17 +43,12 @@ double MonotonicMs() {
 
 using tarnwick::test::PrintLine;
 
-class Probe final : public platform::shell::Service, public std::enable_shared_from_this<Probe> {
+class Probe final : public tarnwick::test::ProbeService<Probe> {
  public:
-  Error Startup(ShellRuntime runtime) {
-    runtime_ = std::make_shared<ShellRuntime>(runtime);
-    return {};
-  }
-
   // Emits "seq" with 0 .. count-1, then "seq_done"; prints each number once EmitEvent
   // has returned.
   bool Go(int count) {
-    std::thread([runtime = runtime_, count] {
+    std::thread([runtime = runtime(), count] {
       for (int i = 0; i < count; ++i) {
         runtime->EmitEvent("seq", json::array({i}));
         PrintLine("EMITTED", fmt::format("{} {:.3f}", i, MonotonicMs()));
@@ -69,22 +65,10 @@ class Probe final : public platform::shell::Service, public std::enable_shared_f
     return true;
   }
 
-  bool Report(std::string text) {
-    PrintLine("REPORT", text);
-    return true;
-  }
-
-  platform::shell::ServiceDescription Describe() override {
+  std::vector<platform::shell::Method> Methods(const std::shared_ptr<Probe>& self) {
     using platform::shell::MakeMethod;
-    const auto self = shared_from_this();
-    return {"probe",
-            "Probe",
-            {MakeMethod("Startup", self, &Probe::Startup), MakeMethod("Go", self, &Probe::Go),
-             MakeMethod("Slow", self, &Probe::Slow), MakeMethod("Report", self, &Probe::Report)}};
+    return {MakeMethod("Go", self, &Probe::Go), MakeMethod("Slow", self, &Probe::Slow)};
   }
-
- private:
-  std::shared_ptr<ShellRuntime> runtime_;
 };
 
 constexpr std::string_view kNullsPage = R"js(

@@ -99,9 +99,10 @@ TEST(DispatchCall, CallsAnswersRejectsAndRefuses) {
 class Answers {
  public:
   CallLoop::Answer Callback() {
-    return [this](std::int64_t id, const Result<json>& result) {
+    return [this](std::uint64_t tag, std::int64_t id, const Result<json>& result) {
       const std::lock_guard lock(mutex_);
-      answers_[id] = result.ok() ? result.value().dump() : "error: " + result.error().message();
+      answers_[id] = std::to_string(tag) + " " +
+                     (result.ok() ? result.value().dump() : "error: " + result.error().message());
       changed_.notify_all();
     };
   }
@@ -122,15 +123,17 @@ TEST(CallLoop, EachCallRunsInATaskOfItsOwn) {
   Answers answers;
   CallLoop loop(BindProbe(probe), answers.Callback());
   loop.Start();
-  loop.Submit({1, "probe.Probe.Meet", json::array()});
-  loop.Submit({2, "probe.Probe.Meet", json::array()});
-  loop.Submit({3, "probe.Probe.Nope", json::array()});
+  loop.Submit({1, "probe.Probe.Meet", json::array()}, 10);
+  loop.Submit({2, "probe.Probe.Meet", json::array()}, 20);
+  loop.Submit({3, "probe.Probe.Nope", json::array()}, 10);
   const auto got = answers.WaitFor(3);
   loop.Stop();
-  // Side by side, not one after the other: each call saw the other one inside.
-  EXPECT_EQ(got,
-            (std::map<std::int64_t, std::string>{
-                {1, "1"}, {2, "1"}, {3, "error: no method named \"probe.Probe.Nope\" is bound"}}));
+  // Side by side, not one after the other: each call saw the other one inside. Each
+  // answer carries the tag its call was submitted with.
+  EXPECT_EQ(got, (std::map<std::int64_t, std::string>{
+                     {1, "10 1"},
+                     {2, "20 1"},
+                     {3, "10 error: no method named \"probe.Probe.Nope\" is bound"}}));
 }
 
 TEST(CallLoop, AnswerThatThrowsEndsOnlyItsCallWithOneLine) {
@@ -138,20 +141,21 @@ TEST(CallLoop, AnswerThatThrowsEndsOnlyItsCallWithOneLine) {
   const auto probe = std::make_shared<Probe>();
   Answers answers;
   const CallLoop::Answer record = answers.Callback();
-  CallLoop loop(BindProbe(probe), [record](std::int64_t id, const Result<json>& result) {
-    if (id == 1) throw std::runtime_error("window gone");
-    record(id, result);
-  });
+  CallLoop loop(BindProbe(probe),
+                [record](std::uint64_t tag, std::int64_t id, const Result<json>& result) {
+                  if (id == 1) throw std::runtime_error("window gone");
+                  record(tag, id, result);
+                });
   loop.Start();
-  loop.Submit({1, "probe.Probe.Count", json::array()});
-  loop.Submit({2, "probe.Probe.Echo", json::array({"still here"})});
+  loop.Submit({1, "probe.Probe.Count", json::array()}, 1);
+  loop.Submit({2, "probe.Probe.Echo", json::array({"still here"})}, 1);
   const auto got = answers.WaitFor(1);
   const auto start = std::chrono::steady_clock::now();
   while (capture.lines().empty() && std::chrono::steady_clock::now() - start < 10s) {
     std::this_thread::sleep_for(5ms);
   }
   loop.Stop();
-  EXPECT_EQ(got, (std::map<std::int64_t, std::string>{{2, "\"still here\""}}));
+  EXPECT_EQ(got, (std::map<std::int64_t, std::string>{{2, "1 \"still here\""}}));
   const std::vector<std::string> lines = capture.lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(

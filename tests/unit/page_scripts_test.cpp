@@ -21,13 +21,15 @@ TEST(JsStringLiteral, RoundTripsEveryAwkwardCharacter) {
 
 TEST(PageScripts, EndInVoidSoNoEvaluationReportsAValue) {
   EXPECT_EQ(BindScript({"sys.Stats.GetCPUUsage"}),
-            R"(shell._bind(["sys.Stats.GetCPUUsage"]);void 0)");
+            R"(if(window.shell)shell._bind(["sys.Stats.GetCPUUsage"]);void 0)");
   EXPECT_EQ(DeliverScript("cpu_usage", R"([{"avg":37}])"),
             R"(if(window.shell)shell._deliver("cpu_usage","[{\"avg\":37}]");void 0)");
-  EXPECT_EQ(SettleScript(4, std::nullopt, "null"), R"(shell._settle(4,null,"null");void 0)");
-  EXPECT_EQ(SettleScript(5, "no method", ""), R"(shell._settle(5,"no method",null);void 0)");
-  EXPECT_EQ(AddStyleScript("a{}"), R"(shell._addStyle("a{}");void 0)");
-  EXPECT_EQ(RunPageScript("x()"), R"js(shell._runScript("x()");void 0)js");
+  EXPECT_EQ(SettleScript(4, std::nullopt, "null"),
+            R"(if(window.shell)shell._settle(4,null,"null");void 0)");
+  EXPECT_EQ(SettleScript(5, "no method", ""),
+            R"(if(window.shell)shell._settle(5,"no method",null);void 0)");
+  EXPECT_EQ(AddStyleScript("a{}"), R"(if(window.shell)shell._addStyle("a{}");void 0)");
+  EXPECT_EQ(RunPageScript("x()"), R"js(if(window.shell)shell._runScript("x()");void 0)js");
 }
 
 }  // namespace

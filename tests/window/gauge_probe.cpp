@@ -5,11 +5,16 @@
 //                  until told, so the test knows which readings the page was sent)
 //   emit <json>    emit "cpu_usage" with the JSON argument list, as the service would
 //   probe          evaluate the probe script in the page; it answers with one
-//                  "REPORT <json>" line: the gauge's labels, arc and box, and the
-//                  readings the page received since the first probe; nothing before
-//                  the page has loaded
+//                  "REPORT <json>" line: the gauge's labels, arc and box, the readings
+//                  the page received since the first probe in its document, the
+//                  context menu and drag events it saw since then, and that document's
+//                  mark;
+//                  nothing before the page has loaded
+//   script <js>    evaluate the script in the page, as anything in the page could run it
 //
-// Every real reading taken is printed as "MEASURED <share>".
+// Every real reading taken is printed as "MEASURED <share>". With the argument "release"
+// the window is made as a release build makes it (no inspector, no context menu), in
+// whatever configuration the probe was built.
 
 #include <charconv>
 #include <condition_variable>
@@ -25,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../support/probe_line.h"
+#include "../support/probe_service.h"
 #include "page_assets.h"
 #include "pkg/sys/stats.h"
 #include "platform/assets/asset_store.h"
@@ -84,12 +90,16 @@ constexpr std::string_view kProbeScript = R"js(
   if (!window.backend || !backend.Probe) return;
   var probe = window.probe;
   if (!probe) {
-    probe = window.probe = { readings: [] };
+    probe = window.probe = { readings: [], document: String(Math.random()), menus: 0,
+                              drags: 0 };
     shell.OnEvent('cpu_usage', function () {
       probe.readings.push(Array.prototype.slice.call(arguments));
     });
+    document.addEventListener('contextmenu', function () { probe.menus += 1; });
+    document.addEventListener('dragenter', function () { probe.drags += 1; });
   }
-  var state = { apps: document.querySelectorAll('#app').length, readings: probe.readings };
+  var state = { apps: document.querySelectorAll('#app').length, readings: probe.readings,
+                document: probe.document, menus: probe.menus, drags: probe.drags };
   var svg = document.querySelector('#app svg.apexcharts-svg');
   if (svg) {
     var text = function (selector) {
@@ -112,12 +122,12 @@ constexpr std::string_view kProbeScript = R"js(
 void 0
 )js";
 
-class Probe final : public platform::shell::Service, public std::enable_shared_from_this<Probe> {
+class Probe final : public tarnwick::test::ProbeService<Probe> {
  public:
   Probe(std::shared_ptr<platform::shell::Backend> backend, std::shared_ptr<ReadingGate> gate)
       : backend_(std::move(backend)), gate_(std::move(gate)) {}
 
-  Error Startup(ShellRuntime runtime) {
+  void Started(const ShellRuntime& runtime) {
     std::thread([runtime, backend = backend_, gate = gate_] {
       for (std::string line; std::getline(std::cin, line);) {
         const std::size_t space = line.find(' ');
@@ -136,26 +146,13 @@ class Probe final : public platform::shell::Service, public std::enable_shared_f
           }
         } else if (command == "probe") {
           backend->Post([backend] { backend->Evaluate(std::string(kProbeScript), nullptr); });
+        } else if (command == "script") {
+          backend->Post([backend, rest] { backend->Evaluate(rest, nullptr); });
         } else {
           PrintLine("UNKNOWN", line);
         }
       }
     }).detach();
-    return {};
-  }
-
-  bool Report(std::string text) {
-    PrintLine("REPORT", text);
-    return true;
-  }
-
-  platform::shell::ServiceDescription Describe() override {
-    using platform::shell::MakeMethod;
-    const auto self = shared_from_this();
-    return {
-        "probe",
-        "Probe",
-        {MakeMethod("Startup", self, &Probe::Startup), MakeMethod("Report", self, &Probe::Report)}};
   }
 
  private:
@@ -165,7 +162,8 @@ class Probe final : public platform::shell::Service, public std::enable_shared_f
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool release_rules = argc > 1 && std::string_view(argv[1]) == "release";
   platform::startup::Run(RegisterPageAssets);
   using platform::assets::AssetStore;
   const AssetStore& store = AssetStore::Process();
@@ -178,7 +176,7 @@ int main() {
   const std::shared_ptr<platform::shell::Backend> backend = platform::shell::NewPlatformBackend();
   const auto gate = std::make_shared<ReadingGate>();
   platform::shell::App app(
-      platform::shell::TakeOverConfig(config, {false, backend->unicode_titles()}), backend);
+      platform::shell::TakeOverConfig(config, {release_rules, backend->unicode_titles()}), backend);
   app.BindService(std::make_shared<sys::Stats>(GatedMeasure(gate)));
   app.BindService(std::make_shared<Probe>(backend, gate));
   (void)app.RunShell();

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../support/probe_line.h"
+#include "../support/probe_service.h"
 #include "pkg/sys/stats.h"
 #include "platform/cpu/total_cpu_percent.h"
 #include "platform/shell/app.h"
@@ -58,22 +59,20 @@ json EventLists() {
   return lists;
 }
 
-class Probe final : public platform::shell::Service, public std::enable_shared_from_this<Probe> {
+class Probe final : public tarnwick::test::ProbeService<Probe> {
  public:
   explicit Probe(bool early_event) : early_event_(early_event) {}
 
-  Error Startup(ShellRuntime runtime) {
+  void Started(const ShellRuntime& runtime) {
     PrintLine("HOOK", "called");
-    runtime_ = std::make_shared<ShellRuntime>(runtime);
     // Queued before the page exists, so it can never reach a subscriber.
     if (early_event_) runtime.EmitEvent("cpu_usage", json::array({json{{"avg", -1}}}));
-    return {};
   }
 
   // The events test's stream: every list in order, then the end marker, then events
   // without end, as a sampling task would go on after the window closed.
   bool Go() {
-    std::thread([runtime = runtime_] {
+    std::thread([runtime = runtime()] {
       for (const json& args : EventLists()) runtime->EmitEvent("cpu_usage", args);
       runtime->EmitEvent("probe_done", json::array());
       for (;;) runtime->EmitEvent("cpu_usage", json::array({json{{"avg", 0}}}));
@@ -86,23 +85,13 @@ class Probe final : public platform::shell::Service, public std::enable_shared_f
     return 7;
   }
 
-  bool Report(std::string text) {
-    PrintLine("REPORT", text);
-    return true;
-  }
-
-  platform::shell::ServiceDescription Describe() override {
+  std::vector<platform::shell::Method> Methods(const std::shared_ptr<Probe>& self) {
     using platform::shell::MakeMethod;
-    const auto self = shared_from_this();
-    return {"probe",
-            "Probe",
-            {MakeMethod("Startup", self, &Probe::Startup), MakeMethod("Go", self, &Probe::Go),
-             MakeMethod("Slow", self, &Probe::Slow), MakeMethod("Report", self, &Probe::Report)}};
+    return {MakeMethod("Go", self, &Probe::Go), MakeMethod("Slow", self, &Probe::Slow)};
   }
 
  private:
   bool early_event_;
-  std::shared_ptr<ShellRuntime> runtime_;
 };
 
 // A service whose start hook fails.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # exe_check.sh BUILD_DIR: tarnwick.exe under Wine on the X display in $DISPLAY. Checks the
-# browser-emulation value, the client area's size and place, and that with no browser
-# engine (as under Wine here) the program logs "no document" and ends with exit code 0
-# instead of hanging or crashing.
+# browser-emulation value, the client area's size and place, that the control takes the
+# handler of its navigation events, and that with no browser engine (as under Wine here)
+# the program logs "no document" and ends with exit code 0 instead of hanging or crashing.
 set -euo pipefail
 build=$1
 key='HKCU\Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION'
@@ -55,4 +55,8 @@ cat "$out/stdout"
 [ "$code" -eq 0 ] || fail "tarnwick.exe ended with exit code $code"
 grep -q 'level=error msg="\[App\] the browser control has no document' "$out/stdout" ||
   fail "no \"no document\" error line on standard output"
+# The control took the shell's handler of its navigation events.
+if grep -q "cannot hear the browser control's navigation" "$out/stdout"; then
+  fail "the browser control's events are not connected"
+fi
 echo "exe check passed"

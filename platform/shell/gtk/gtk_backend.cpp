@@ -8,6 +8,7 @@
 #include <fmt/core.h>
 
 #include "platform/log/named_logger.h"
+#include "platform/shell/navigation_policy.h"
 
 namespace platform::shell {
 
@@ -50,18 +51,41 @@ gboolean RunTask(gpointer data) {
 
 void FreeTask(gpointer data) { std::unique_ptr<Task>(static_cast<Task*>(data)); }
 
-void OnEvaluated(GObject* source, GAsyncResult* result, gpointer data) {
-  const std::unique_ptr<Task> done(static_cast<Task*>(data));
-  GError* raw_error = nullptr;
-  JSCValue* value =
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw_error);
-  const ErrorRef error(raw_error);
-  if (value) g_object_unref(value);
-  if (error && !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-    AppLog().Error(fmt::format("script evaluation failed: {}", error->message));
+}  // namespace
+
+// One script evaluation in flight.
+struct GtkBackend::Evaluation {
+  Task done;
+  std::shared_ptr<const PageProcess> process;
+  std::uint64_t ends_before = 0;
+
+  static void Finished(GObject* source, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<Evaluation> evaluation(static_cast<Evaluation*>(data));
+    GError* raw_error = nullptr;
+    JSCValue* value =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw_error);
+    const ErrorRef error(raw_error);
+    if (value) g_object_unref(value);
+    if (error && !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+      // Looked at once the main loop is idle: WebKit may fail the evaluations of a page
+      // whose process ended before it reports the end.
+      auto report =
+          std::make_unique<Task>([process = evaluation->process, ends = evaluation->ends_before,
+                                  message = std::string(error->message)] {
+            // WebKit's own words for a lost page ("Unsupported result type") say nothing.
+            if (!process->alive || process->ends != ends) {
+              AppLog().Error("script evaluation failed: there is no page, its process has ended");
+            } else {
+              AppLog().Error(fmt::format("script evaluation failed: {}", message));
+            }
+          });
+      g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunTask, report.release(), FreeTask);
+    }
+    if (evaluation->done) evaluation->done();
   }
-  if (*done) (*done)();
-}
+};
+
+namespace {
 
 void OnLaunched(GObject*, GAsyncResult* result, gpointer) {
   GError* raw_error = nullptr;
@@ -104,10 +128,9 @@ GtkBackend::~GtkBackend() {
   if (background_css_) g_object_unref(background_css_);
 }
 
-Error GtkBackend::CreateWindow(const ShellConfig& config, Rgba background,
-                               MessageHandler on_message) {
+Error GtkBackend::CreateWindow(const ShellConfig& config, Rgba background, PageHandlers handlers) {
   if (!gtk_init_check(nullptr, nullptr)) return Error("cannot open the display");
-  on_message_ = std::move(on_message);
+  handlers_ = std::move(handlers);
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_signal_connect(window_, "destroy", G_CALLBACK(OnDestroy), this);
@@ -135,17 +158,29 @@ Error GtkBackend::CreateWindow(const ShellConfig& config, Rgba background,
                                        "user-content-manager", content.get(), "settings",
                                        settings.get(), nullptr));
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+  // Without the inspector, no menu either: its Reload and Back are not the page's.
+  if (config.disable_inspector) {
+    g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), this);
+  }
   SetBackground(background);
 
+  // The view asks for more room once its web process has ended; in a scrolled window
+  // that shows no bars and follows no size of its child, the window keeps its size.
+  GtkWidget* const frame = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(frame), GTK_POLICY_EXTERNAL,
+                                 GTK_POLICY_EXTERNAL);
   const auto width = static_cast<gint>(config.width);
   const auto height = static_cast<gint>(config.height);
   if (config.resizable) {
     gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
   } else {
     // A fixed window takes its child's size: the client area is exactly this.
-    gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
+    gtk_widget_set_size_request(frame, width, height);
   }
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_container_add(GTK_CONTAINER(frame), GTK_WIDGET(view_));
+  gtk_container_add(GTK_CONTAINER(window_), frame);
   gtk_widget_show_all(window_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
   return {};
@@ -160,20 +195,34 @@ void GtkBackend::SetBackground(Rgba background) {
   webkit_web_view_set_background_color(view_, &rgba);
 }
 
-void GtkBackend::LoadHostPage(std::string html, std::string runtime_js) {
+void GtkBackend::LoadHostPage(std::string html) {
+  if (!view_ || cleared_) return;
+  loading_host_ = true;
+  host_html_ = std::move(html);
+  webkit_web_view_load_html(view_, host_html_.c_str(), nullptr);
+}
+
+void GtkBackend::ClearPage() {
   if (!view_) return;
-  pending_runtime_ = std::move(runtime_js);
-  webkit_web_view_load_html(view_, html.c_str(), nullptr);
+  cleared_ = true;
+  process_->alive = false;
+  // The window keeps its size and shows only its background.
+  gtk_widget_hide(GTK_WIDGET(view_));
 }
 
 void GtkBackend::Evaluate(std::string script, std::function<void()> done) {
-  if (!view_) {
+  // Without a page the evaluation would only fail; what it carried is dropped.
+  if (!view_ || !process_->alive) {
     if (done) done();
     return;
   }
+  auto evaluation = std::make_unique<Evaluation>();
+  evaluation->done = std::move(done);
+  evaluation->process = process_;
+  evaluation->ends_before = process_->ends;
   webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
-                                      nullptr, nullptr, nullptr, OnEvaluated,
-                                      std::make_unique<Task>(std::move(done)).release());
+                                      nullptr, nullptr, nullptr, &Evaluation::Finished,
+                                      evaluation.release());
 }
 
 void GtkBackend::Post(std::function<void()> task) {
@@ -240,10 +289,60 @@ gboolean GtkBackend::OnMapped(GtkWidget* widget, GdkEvent*, gpointer self) {
 }
 
 void GtkBackend::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  // Only the host document loads (see OnDecidePolicy), so each load is a new one.
   auto* backend = static_cast<GtkBackend*>(self);
-  if (event != WEBKIT_LOAD_FINISHED || backend->host_loaded_) return;
-  backend->host_loaded_ = true;
-  backend->Evaluate(std::exchange(backend->pending_runtime_, {}), nullptr);
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    backend->loading_host_ = false;
+    backend->process_->alive = !backend->cleared_;
+    if (backend->handlers_.on_document_gone) backend->handlers_.on_document_gone();
+  } else if (event == WEBKIT_LOAD_FINISHED && backend->process_->alive) {
+    if (backend->handlers_.on_host_loaded) backend->handlers_.on_host_loaded();
+  }
+}
+
+gboolean GtkBackend::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                    WebKitPolicyDecisionType type, gpointer self) {
+  auto* backend = static_cast<GtkBackend*>(self);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // WebKit's own handling
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  Navigation navigation;
+  navigation.kind =
+      type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? Navigation::Kind::kNewWindow
+      : webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD
+          ? Navigation::Kind::kReload
+          : Navigation::Kind::kLoad;
+  navigation.uri = uri ? uri : "";
+  navigation.shell_loads_host = backend->loading_host_;
+  const NavigationDecision verdict = DecideNavigation(navigation);
+  if (verdict == NavigationDecision::kAllow) {
+    backend->loading_host_ = false;  // the shell's load, once
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  webkit_policy_decision_ignore(decision);
+  if (verdict == NavigationDecision::kLoadHostAgain) {
+    backend->Post([backend] { backend->LoadHostPage(backend->host_html_); });
+  }
+  return TRUE;
+}
+
+void GtkBackend::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                     gpointer self) {
+  auto* backend = static_cast<GtkBackend*>(self);
+  backend->process_->alive = false;
+  ++backend->process_->ends;
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "it crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                        ? "it exceeded its memory limit"
+                        : "it was ended";
+  if (backend->handlers_.on_page_ended) backend->handlers_.on_page_ended(why);
+}
+
+gboolean GtkBackend::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                   WebKitHitTestResult*, gpointer) {
+  return TRUE;  // handled: no menu
 }
 
 void GtkBackend::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
@@ -255,7 +354,7 @@ void GtkBackend::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResu
     return;
   }
   const GCharRef text(jsc_value_to_string(value));
-  if (backend->on_message_) backend->on_message_(text.get());
+  if (backend->handlers_.on_message) backend->handlers_.on_message(text.get());
 }
 
 gboolean GtkBackend::OnInterrupt(gpointer self) {

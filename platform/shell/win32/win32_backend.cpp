@@ -10,6 +10,7 @@
 
 #include "platform/log/named_logger.h"
 #include "platform/shell/win32/browser_emulation.h"
+#include "platform/shell/win32/browser_keys.h"
 #include "platform/shell/win32/window_placement.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide_text.h"
@@ -81,7 +82,7 @@ Win32Backend::~Win32Backend() {
 }
 
 Error Win32Backend::CreateWindow(const ShellConfig& config, Rgba background,
-                                 MessageHandler on_message) {
+                                 PageHandlers handlers) {
   // The control reads its document mode when it starts; without the value no window.
   if (const Error error = WriteBrowserEmulation(ExecutableFileName())) {
     return error;
@@ -91,11 +92,11 @@ Error Win32Backend::CreateWindow(const ShellConfig& config, Rgba background,
   if (FAILED(ole)) return Error("cannot initialise OLE: " + HresultText(ole));
   ole_initialised_ = true;
 
-  on_message_ = std::move(on_message);
+  handlers_ = std::move(handlers);
   bridge_.SetHandler([this](std::string text) {
     // Handled as a task of its own, not inside the page's call into the bridge.
     Post([this, text = std::move(text)] {
-      if (on_message_) on_message_(text);
+      if (handlers_.on_message) handlers_.on_message(text);
     });
   });
 
@@ -115,11 +116,12 @@ Error Win32Backend::CreateWindow(const ShellConfig& config, Rgba background,
     return Error(fmt::format("cannot create the window: {}", SystemMessage(GetLastError())));
   }
   {
-    const std::lock_guard lock(tasks_mutex_);
+    MutexLock lock(&tasks_mutex_);
     task_target_ = window;
     for (std::size_t i = 0; i < tasks_.size(); ++i) PostMessageW(window, kRunTasksMessage, 0, 0);
   }
 
+  swallow_browser_keys_ = config.disable_inspector;
   if (const Error error = EmbedBrowser(!config.disable_inspector)) return error;
   // The start-up show state: normally the normal one.
   ShowWindow(window_, SW_SHOWDEFAULT);
@@ -147,17 +149,70 @@ Error Win32Backend::EmbedBrowser(bool context_menu) {
   if (!browser_) return Error("the browser control has no IWebBrowser2");
   // Script errors go to the log through the runtime, never to a dialog.
   browser_->put_Silent(VARIANT_TRUE);
+  // A file or link dropped onto the view would replace the page.
+  browser_->put_RegisterAsDropTarget(VARIANT_FALSE);
+  ConnectEvents();
   FitBrowser();
   return {};
+}
+
+void Win32Backend::ConnectEvents() {
+  events_ = std::make_unique<BrowserEvents>(
+      [this](const std::string& url) {
+        Navigation navigation;
+        navigation.uri = url;
+        navigation.shell_loads_host = loading_host_;
+        return DecideNavigation(navigation);
+      },
+      [this] { AfterDownload(); });
+  const auto points = browser_.As<IConnectionPointContainer>(IID_IConnectionPointContainer);
+  HRESULT result = points
+                       ? points->FindConnectionPoint(DIID_DWebBrowserEvents2, events_point_.Out())
+                       : E_NOINTERFACE;
+  if (SUCCEEDED(result)) result = events_point_->Advise(events_.get(), &events_cookie_);
+  // Without the events the page still runs; only foreign navigation goes unrefused.
+  if (FAILED(result)) {
+    events_point_.Reset();
+    AppLog().Error("cannot hear the browser control's navigation: " + HresultText(result));
+  }
+}
+
+void Win32Backend::AfterDownload() {
+  // A refresh (F5 in a development build, or a script's location.reload) leaves the
+  // empty document the host document was written into, without the runtime.
+  if (host_html_.empty() || loading_host_) return;
+  const ComRef<IHTMLDocument2> document = Document();
+  ComRef<IHTMLWindow2> window;
+  if (document) document->get_parentWindow(window.Out());
+  if (!window) return;
+  LPOLESTR name = const_cast<LPOLESTR>(L"shell");
+  DISPID id = DISPID_UNKNOWN;
+  if (SUCCEEDED(window->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id))) {
+    runtime_seen_ = true;
+    return;
+  }
+  // Only a page that had its runtime and lost it: one that never gets it is not
+  // written again and again.
+  if (!std::exchange(runtime_seen_, false)) return;
+  Post([this] { LoadHostPage(host_html_); });
 }
 
 Error Win32Backend::AwaitDocument() {
   // An empty document to write the host document into, once the control has one.
   Variant empty;
-  const Bstr blank(L"about:blank");
+  const Bstr blank(Wide(kHostDocumentUri));
+  loading_host_ = true;
   const HRESULT result =
       browser_->Navigate(blank.get(), empty.get(), empty.get(), empty.get(), empty.get());
-  if (FAILED(result)) return Error("the browser control cannot navigate: " + HresultText(result));
+  if (FAILED(result)) {
+    loading_host_ = false;
+    return Error("the browser control cannot navigate: " + HresultText(result));
+  }
+  // Ends the shell's own navigation however the wait below ends.
+  struct Loaded {
+    bool& loading;
+    ~Loaded() { loading = false; }
+  } loaded{loading_host_};
   const auto deadline = std::chrono::steady_clock::now() + kDocumentTimeout;
   for (;;) {
     READYSTATE state = READYSTATE_UNINITIALIZED;
@@ -197,7 +252,8 @@ void Win32Backend::SetBackground(Rgba background) {
   if (window_ != nullptr) InvalidateRect(window_, nullptr, TRUE);
 }
 
-void Win32Backend::LoadHostPage(std::string html, std::string runtime_js) {
+void Win32Backend::LoadHostPage(std::string html) {
+  host_html_ = html;
   const ComRef<IHTMLDocument2> document = Document();
   if (!document) {
     AppLog().Error("cannot show the host document: the browser control has no document");
@@ -218,7 +274,17 @@ void Win32Backend::LoadHostPage(std::string html, std::string runtime_js) {
     AppLog().Error("cannot write the host document: " + HresultText(written));
     return;
   }
-  Evaluate(std::move(runtime_js), nullptr);
+  // Written at once: the document is complete now.
+  if (handlers_.on_document_gone) handlers_.on_document_gone();
+  if (handlers_.on_host_loaded) handlers_.on_host_loaded();
+}
+
+void Win32Backend::ClearPage() {
+  // The control runs in this process, so its page does not end on its own; closing the
+  // control still leaves only the background.
+  if (window_ == nullptr) return;
+  ReleaseBrowser();
+  InvalidateRect(window_, nullptr, TRUE);
 }
 
 void Win32Backend::Evaluate(std::string script, std::function<void()> done) {
@@ -258,7 +324,7 @@ void Win32Backend::Evaluate(std::string script, std::function<void()> done) {
 }
 
 void Win32Backend::Post(std::function<void()> task) {
-  const std::lock_guard lock(tasks_mutex_);
+  MutexLock lock(&tasks_mutex_);
   if (loop_ended_) return;
   tasks_.push_back(std::move(task));
   // One wake-up per task keeps the order: each message runs the oldest task.
@@ -268,7 +334,7 @@ void Win32Backend::Post(std::function<void()> task) {
 void Win32Backend::RunTasks() {
   std::function<void()> task;
   {
-    const std::lock_guard lock(tasks_mutex_);
+    MutexLock lock(&tasks_mutex_);
     if (tasks_.empty()) return;
     task = std::move(tasks_.front());
     tasks_.pop_front();
@@ -288,7 +354,7 @@ void Win32Backend::Run() {
     DispatchMessageW(&message);
   }
   InterruptTarget().store(nullptr);
-  const std::lock_guard lock(tasks_mutex_);
+  MutexLock lock(&tasks_mutex_);
   loop_ended_ = true;
   task_target_ = nullptr;
   tasks_.clear();
@@ -296,6 +362,12 @@ void Win32Backend::Run() {
 
 bool Win32Backend::TranslateForBrowser(MSG& message) const {
   if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !site_) return false;
+  // Swallowed whole: neither the control's accelerators nor its window see them.
+  if (swallow_browser_keys_ &&
+      IsBrowserCommandKey({message.message, message.wParam, (GetKeyState(VK_CONTROL) & 0x8000) != 0,
+                           (GetKeyState(VK_MENU) & 0x8000) != 0})) {
+    return true;
+  }
   IOleInPlaceActiveObject* const active = site_->active_object();
   return active != nullptr && active->TranslateAccelerator(&message) == S_OK;
 }
@@ -323,6 +395,10 @@ void Win32Backend::FitBrowser() {
 }
 
 void Win32Backend::ReleaseBrowser() {
+  if (events_point_) {
+    events_point_->Unadvise(events_cookie_);
+    events_point_.Reset();
+  }
   browser_.Reset();
   if (browser_object_) {
     browser_object_->Close(OLECLOSE_NOSAVE);
@@ -366,7 +442,7 @@ LRESULT Win32Backend::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DESTROY:
       ReleaseBrowser();
       {
-        const std::lock_guard lock(tasks_mutex_);
+        MutexLock lock(&tasks_mutex_);
         task_target_ = nullptr;
       }
       window_ = nullptr;

@@ -10,10 +10,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "platform/mutex.h"
 #include "platform/shell/backend.h"
+#include "platform/shell/win32/browser_events.h"
 #include "platform/shell/win32/browser_site.h"
 #include "platform/shell/win32/com_ref.h"
 #include "platform/shell/win32/page_bridge.h"
@@ -30,10 +31,10 @@ class Win32Backend final : public Backend {
   ~Win32Backend() override;
 
   bool unicode_titles() const override { return true; }
-  Error CreateWindow(const ShellConfig& config, Rgba background,
-                     MessageHandler on_message) override;
+  Error CreateWindow(const ShellConfig& config, Rgba background, PageHandlers handlers) override;
   void SetBackground(Rgba background) override;
-  void LoadHostPage(std::string html, std::string runtime_js) override;
+  void LoadHostPage(std::string html) override;
+  void ClearPage() override;
   void Evaluate(std::string script, std::function<void()> done) override;
   void Post(std::function<void()> task) override;
   void Run() override;
@@ -51,22 +52,31 @@ class Win32Backend final : public Backend {
   void FitBrowser();
   void ReleaseBrowser();
   bool TranslateForBrowser(MSG& message) const;
+  void ConnectEvents();
+  void AfterDownload();
 
   DWORD owner_thread_ = 0;  // the window's thread, once CreateWindow has run
   bool ole_initialised_ = false;
   HWND window_ = nullptr;
   HBRUSH background_ = nullptr;
-  MessageHandler on_message_;
+  PageHandlers handlers_;
   PageBridge bridge_;
   std::unique_ptr<BrowserSite> site_;
   ComRef<IOleObject> browser_object_;
   ComRef<IWebBrowser2> browser_;
+  std::unique_ptr<BrowserEvents> events_;
+  ComRef<IConnectionPoint> events_point_;
+  DWORD events_cookie_ = 0;
+  std::string host_html_;
+  bool loading_host_ = false;          // the shell's own navigation to the empty document
+  bool runtime_seen_ = false;          // the document had the runtime when last looked at
+  bool swallow_browser_keys_ = false;  // release builds: the control's commands are not the page's
 
   // Tasks for the window's thread, posted from any thread.
-  std::mutex tasks_mutex_;
-  std::deque<std::function<void()>> tasks_;
-  HWND task_target_ = nullptr;  // guarded by tasks_mutex_; none once the loop has ended
-  bool loop_ended_ = false;     // guarded by tasks_mutex_
+  Mutex tasks_mutex_;
+  std::deque<std::function<void()>> tasks_ GUARDED_BY(tasks_mutex_);
+  HWND task_target_ GUARDED_BY(tasks_mutex_) = nullptr;  // none once the loop has ended
+  bool loop_ended_ GUARDED_BY(tasks_mutex_) = false;
 };
 
 }  // namespace platform::shell::win32
