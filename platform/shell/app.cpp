@@ -1,5 +1,6 @@
 #include "platform/shell/app.h"
 
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -262,8 +263,12 @@ Error App::RunShell() {
   if (created) return core.Fail(created);
   if (!colour.ok()) return core.Fail(colour.error());
 
-  core.delivery.Start();
-  core.calls->Start();
+  try {
+    core.delivery.Start();
+    core.calls->Start();
+  } catch (const std::system_error& e) {
+    return core.Fail(Error(fmt::format("unable to start the shell's tasks: {}", e.what())));
+  }
 
   std::vector<ServiceDescription> descriptions;
   for (const auto& service : core.services) descriptions.push_back(service->Describe());

@@ -41,40 +41,44 @@ Result<nlohmann::json> DispatchCall(const Bindings& bindings, const CallMessage&
   }
 }
 
-CallLoop::CallLoop(std::shared_ptr<const Bindings> bindings, Answer answer)
-    : bindings_(std::move(bindings)), answer_(std::move(answer)) {}
+CallLoop::CallLoop(std::shared_ptr<const Bindings> bindings, Answer answer, StartTask start_task)
+    : bindings_(std::move(bindings)),
+      answer_(std::move(answer)),
+      start_task_(std::move(start_task)) {}
+
+void CallLoop::DetachedThread(std::function<void()> task) { std::thread(std::move(task)).detach(); }
 
 CallLoop::~CallLoop() { Stop(); }
 
 void CallLoop::Start() {
   if (task_.joinable()) return;
-  task_ = std::thread([state = state_, bindings = bindings_, answer = answer_] {
-    AtTaskBoundary("the call loop", [&] {
-      for (;;) {
-        std::pair<CallMessage, std::uint64_t> next;
-        {
-          MutexLock lock(&state->mutex);
-          while (!state->stopped && state->calls.empty()) state->changed.Wait(&state->mutex);
-          if (state->stopped) return;
-          next = std::move(state->calls.front());
-          state->calls.pop_front();
-        }
-        auto [call, tag] = std::move(next);
-        const std::int64_t id = call.id;
-        const std::string name = call.name;
-        try {
-          // Detached: a call may outlast the window, and the process does not wait for it.
-          std::thread([bindings, answer, call = std::move(call), tag = tag] {
-            AtTaskBoundary(fmt::format("the page call {}", call.name),
-                           [&] { answer(tag, call.id, DispatchCall(*bindings, call)); });
-          }).detach();
-        } catch (const std::system_error& e) {
-          // No thread for this call: it gets an answer, and later calls still run.
-          answer(tag, id, Error(fmt::format("{} could not start: {}", name, e.what())));
-        }
-      }
-    });
-  });
+  task_ = std::thread(
+      [state = state_, bindings = bindings_, answer = answer_, start_task = start_task_] {
+        AtTaskBoundary("the call loop", [&] {
+          for (;;) {
+            std::pair<CallMessage, std::uint64_t> next;
+            {
+              MutexLock lock(&state->mutex);
+              while (!state->stopped && state->calls.empty()) state->changed.Wait(&state->mutex);
+              if (state->stopped) return;
+              next = std::move(state->calls.front());
+              state->calls.pop_front();
+            }
+            auto [call, tag] = std::move(next);
+            const std::int64_t id = call.id;
+            const std::string name = call.name;
+            try {
+              start_task([bindings, answer, call = std::move(call), tag = tag] {
+                AtTaskBoundary(fmt::format("the page call {}", call.name),
+                               [&] { answer(tag, call.id, DispatchCall(*bindings, call)); });
+              });
+            } catch (const std::system_error& e) {
+              // No thread for this call: it gets an answer, and later calls still run.
+              answer(tag, id, Error(fmt::format("{} could not start: {}", name, e.what())));
+            }
+          }
+        });
+      });
 }
 
 void CallLoop::Submit(CallMessage call, std::uint64_t tag) {

@@ -34,8 +34,13 @@ class CallLoop {
   using Answer =
       std::function<void(std::uint64_t tag, std::int64_t id, const Result<nlohmann::json>& result)>;
 
+  // Starts one call's task; throws std::system_error when it cannot. By default a
+  // detached thread: a call may outlast the window, and the process does not wait for it.
+  using StartTask = std::function<void(std::function<void()> task)>;
+
   // bindings is read only once the first call arrives, so it may be filled after Start.
-  CallLoop(std::shared_ptr<const Bindings> bindings, Answer answer);
+  CallLoop(std::shared_ptr<const Bindings> bindings, Answer answer,
+           StartTask start_task = DetachedThread);
   CallLoop(const CallLoop&) = delete;
   CallLoop& operator=(const CallLoop&) = delete;
   ~CallLoop();
@@ -53,8 +58,11 @@ class CallLoop {
     std::deque<std::pair<CallMessage, std::uint64_t>> calls GUARDED_BY(mutex);
     bool stopped GUARDED_BY(mutex) = false;
   };
+  static void DetachedThread(std::function<void()> task);
+
   std::shared_ptr<const Bindings> bindings_;
   Answer answer_;
+  StartTask start_task_;
   std::shared_ptr<State> state_ = std::make_shared<State>();
   std::thread task_;
 };

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "log_capture.h"
@@ -163,6 +165,26 @@ TEST(CallLoop, AnswerThatThrowsEndsOnlyItsCallWithOneLine) {
           " level=error msg=\"[App] the page call probe.Probe.Count stopped: window gone\"\n"),
       std::string::npos)
       << lines[0];
+}
+
+TEST(CallLoop, CallWithoutATaskIsAnsweredAndLaterCallsStillRun) {
+  const auto probe = std::make_shared<Probe>();
+  Answers answers;
+  std::atomic<int> started{0};
+  CallLoop loop(BindProbe(probe), answers.Callback(), [&started](std::function<void()> task) {
+    // The first call finds the system out of threads.
+    if (started++ == 0) throw std::system_error(EAGAIN, std::generic_category());
+    std::thread(std::move(task)).detach();
+  });
+  loop.Start();
+  loop.Submit({1, "probe.Probe.Count", json::array()}, 7);
+  loop.Submit({2, "probe.Probe.Echo", json::array({"next"})}, 7);
+  const auto got = answers.WaitFor(2);
+  loop.Stop();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got.at(1).rfind("7 error: probe.Probe.Count could not start: ", 0), 0u) << got.at(1);
+  EXPECT_EQ(got.at(2), "7 \"next\"");
+  EXPECT_EQ(probe->calls.load(), 0);
 }
 
 }  // namespace
