@@ -33,32 +33,10 @@ std::string Url(const VARIANTARG* url) {
 
 }  // namespace
 
-HRESULT BrowserEvents::QueryInterface(REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-      IsEqualIID(iid, DIID_DWebBrowserEvents2)) {
-    *object = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG BrowserEvents::AddRef() { return ++references_; }
-
-ULONG BrowserEvents::Release() { return references_ > 1 ? --references_ : 1; }
-
-HRESULT BrowserEvents::GetTypeInfoCount(UINT* count) {
-  if (count == nullptr) return E_POINTER;
-  *count = 0;
-  return S_OK;
-}
-
-HRESULT BrowserEvents::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info != nullptr) *info = nullptr;
-  return E_NOTIMPL;
-}
+BrowserEvents::BrowserEvents(Decide decide, std::function<void()> downloaded)
+    : HostDispatch(&DIID_DWebBrowserEvents2),
+      decide_(std::move(decide)),
+      downloaded_(std::move(downloaded)) {}
 
 HRESULT BrowserEvents::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
 
