@@ -12,7 +12,7 @@ import sys
 import tempfile
 import time
 
-from output import Output
+from output import running
 from xsession import XSession, wait_exit, wait_for
 
 SKIP = 77
@@ -217,15 +217,8 @@ def main():
             if argv is None:
                 sys.exit(SKIP)
         with XSession() as x:
-            proc = x.start(argv)
-            out = Output(proc, count=STATS_ERROR)
-            try:
+            with running(x, argv, count=STATS_ERROR) as (proc, out):
                 globals()[case](x, proc, out)
-            finally:
-                if proc.poll() is None:
-                    proc.kill()
-                proc.wait()
-                sys.stderr.write(out.stderr_tail())
     print("ok", case)
 
 

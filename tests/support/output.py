@@ -5,6 +5,8 @@ lines from concurrent sources can be awaited one by one or as a set, in any orde
 """
 
 import collections
+import contextlib
+import sys
 import threading
 import time
 
@@ -98,3 +100,18 @@ class Output:
     def counted_now(self):
         with self._changed:
             return self.counted
+
+
+@contextlib.contextmanager
+def running(session, argv, stdin=False, count=None):
+    """Starts argv in the X session and reads its output as (proc, Output); on leaving, a
+    process still running is killed and reaped, and its standard error's tail is ours."""
+    proc = session.start(argv, stdin=stdin)
+    out = Output(proc, count=count)
+    try:
+        yield proc, out
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+        proc.wait()
+        sys.stderr.write(out.stderr_tail())

@@ -12,7 +12,7 @@ import sys
 import time
 
 from gauge_test import BACKGROUND, TITLE, Gauge, shows
-from output import Output
+from output import running
 from xsession import XSession, wait_exit, wait_for
 
 RELOADING = "[App] the page's process ended: it crashed; loading the page again"
@@ -241,18 +241,11 @@ CASES = {f.__name__: f for f in (reload, one_kill, three_kills, navigation, drop
 def main():
     case, binary, drag_source = sys.argv[1], sys.argv[2], sys.argv[3]
     with XSession() as x:
-        proc = x.start([binary] + (["release"] if case == "no_menu_in_release" else []),
-                       stdin=True)
-        out = Output(proc)
-        try:
+        argv = [binary] + (["release"] if case == "no_menu_in_release" else [])
+        with running(x, argv, stdin=True) as (proc, out):
             x.find_window(TITLE, timeout=90)  # a loaded machine is slow to show it
             args = (drag_source,) if case == "drop" else ()
             CASES[case](x, proc, out, Gauge(proc, out), *args)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-            proc.wait()
-            sys.stderr.write(out.stderr_tail())
     print("ok", case)
 
 

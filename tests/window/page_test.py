@@ -7,7 +7,7 @@ import os
 import sys
 import time
 
-from output import Output
+from output import running
 from xsession import XSession, wait_exit, wait_for
 
 TITLE = "Tarnwick probe"
@@ -167,15 +167,8 @@ def main():
         argv = [binary, mode]
         if case == "browser":
             argv += [install_opener(x.env["HOME"]), URL]
-        proc = x.start(argv)
-        out = Output(proc)
-        try:
+        with running(x, argv) as (proc, out):
             CASES[case](x, proc, out)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-            proc.wait()
-            sys.stderr.write(out.stderr_tail())
     print("ok", case)
 
 
