@@ -6,19 +6,15 @@
 
 #include <fmt/core.h>
 
+#include "platform/log/task_boundary.h"
+
 namespace sys {
 namespace {
 
-void SamplingTask(platform::shell::ShellRuntime runtime, std::shared_ptr<Stats> stats) {
-  // Nothing may leave a thread's function: that would end the whole process.
-  const platform::log::NamedLogger log = stats->log().value_or(runtime.NewNamedLogger("Stats"));
-  try {
-    SamplingLoop(std::move(runtime), std::move(stats));
-  } catch (const std::exception& e) {
-    log.Error(fmt::format("the sampling task stopped: {}", e.what()));
-  } catch (...) {
-    log.Error("the sampling task stopped: unknown exception");
-  }
+// Started once Startup has set the service logger, which reports what ends the task.
+void SamplingTask(platform::shell::ShellRuntime runtime, const std::shared_ptr<Stats>& stats) {
+  platform::log::AtTaskBoundary(*stats->log(), "the sampling task",
+                                [&] { SamplingLoop(std::move(runtime), stats); });
 }
 
 }  // namespace
@@ -39,9 +35,7 @@ Stats::Stats()
         return platform::cpu::TotalCpuPercent(interval, per_cpu);
       }) {}
 
-Stats::Stats(Measure measure)
-    : Stats(std::move(measure),
-            [](std::function<void()> task) { std::thread(std::move(task)).detach(); }) {}
+Stats::Stats(Measure measure) : Stats(std::move(measure), platform::StartDetached) {}
 
 Stats::Stats(Measure measure, StartTask start_task)
     : measure_(std::move(measure)), start_task_(std::move(start_task)) {}

@@ -8,6 +8,7 @@
 
 #include "pkg/sys/cpu_usage.h"
 #include "platform/cpu/total_cpu_percent.h"
+#include "platform/detached_task.h"
 #include "platform/error.h"
 #include "platform/log/named_logger.h"
 #include "platform/shell/runtime.h"
@@ -28,9 +29,8 @@ class Stats final : public platform::shell::Service, public std::enable_shared_f
   // switch. Tests put canned counters behind it.
   using Measure =
       std::function<platform::Result<std::vector<double>>(std::chrono::nanoseconds, bool)>;
-  // How the sampling task is started: on a detached thread of its own. Tests put one in
-  // that fails as thread creation does when the system has no thread to give.
-  using StartTask = std::function<void(std::function<void()> task)>;
+  // How the sampling task is started: by default on a detached thread of its own.
+  using StartTask = platform::StartTask;
 
   static constexpr std::chrono::seconds kInterval{1};
   // The measure's per-processor switch: off, one share for all processors together.

@@ -1,10 +1,6 @@
 #include "platform/shell/event_delivery.h"
 
-#include <exception>
-
-#include <fmt/core.h>
-
-#include "platform/log/named_logger.h"
+#include "platform/log/task_boundary.h"
 
 namespace platform::shell {
 
@@ -20,16 +16,11 @@ EventDelivery::~EventDelivery() { Stop(); }
 void EventDelivery::Start() {
   if (task_.joinable()) return;
   task_ = std::thread([queue = queue_, sink = sink_] {
-    // Nothing may leave a thread's function: that would end the whole process.
-    try {
+    log::AtTaskBoundary(log::NamedLogger("App"), "the event delivery", [&] {
       while (std::optional<Event> event = queue->Pop()) {
         sink->Deliver(event->name, EncodeArgs(event->args));
       }
-    } catch (const std::exception& e) {
-      log::NamedLogger("App").Error(fmt::format("the event delivery stopped: {}", e.what()));
-    } catch (...) {
-      log::NamedLogger("App").Error("the event delivery stopped: unknown exception");
-    }
+    });
   });
 }
 

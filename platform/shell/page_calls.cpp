@@ -7,23 +7,9 @@
 #include <fmt/core.h>
 
 #include "platform/log/named_logger.h"
+#include "platform/log/task_boundary.h"
 
 namespace platform::shell {
-namespace {
-
-// Nothing may leave a thread's function: that would end the whole process.
-template <typename Body>
-void AtTaskBoundary(std::string_view task, Body&& body) noexcept {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    log::NamedLogger("App").Error(fmt::format("{} stopped: {}", task, e.what()));
-  } catch (...) {
-    log::NamedLogger("App").Error(fmt::format("{} stopped: unknown exception", task));
-  }
-}
-
-}  // namespace
 
 Result<nlohmann::json> DispatchCall(const Bindings& bindings, const CallMessage& call) {
   const auto method = bindings.methods.find(call.name);
@@ -46,39 +32,41 @@ CallLoop::CallLoop(std::shared_ptr<const Bindings> bindings, Answer answer, Star
       answer_(std::move(answer)),
       start_task_(std::move(start_task)) {}
 
-void CallLoop::DetachedThread(std::function<void()> task) { std::thread(std::move(task)).detach(); }
-
 CallLoop::~CallLoop() { Stop(); }
 
 void CallLoop::Start() {
   if (task_.joinable()) return;
   task_ = std::thread(
       [state = state_, bindings = bindings_, answer = answer_, start_task = start_task_] {
-        AtTaskBoundary("the call loop", [&] {
-          for (;;) {
-            std::pair<CallMessage, std::uint64_t> next;
-            {
-              MutexLock lock(&state->mutex);
-              while (!state->stopped && state->calls.empty()) state->changed.Wait(&state->mutex);
-              if (state->stopped) return;
-              next = std::move(state->calls.front());
-              state->calls.pop_front();
-            }
-            auto [call, tag] = std::move(next);
-            const std::int64_t id = call.id;
-            const std::string name = call.name;
-            try {
-              start_task([bindings, answer, call = std::move(call), tag = tag] {
-                AtTaskBoundary(fmt::format("the page call {}", call.name),
-                               [&] { answer(tag, call.id, DispatchCall(*bindings, call)); });
-              });
-            } catch (const std::system_error& e) {
-              // No thread for this call: it gets an answer, and later calls still run.
-              answer(tag, id, Error(fmt::format("{} could not start: {}", name, e.what())));
-            }
-          }
-        });
+        log::AtTaskBoundary(log::NamedLogger("App"), "the call loop",
+                            [&] { RunCalls(*state, bindings, answer, start_task); });
       });
+}
+
+void CallLoop::RunCalls(State& state, const std::shared_ptr<const Bindings>& bindings,
+                        const Answer& answer, const StartTask& start_task) {
+  for (;;) {
+    std::pair<CallMessage, std::uint64_t> next;
+    {
+      MutexLock lock(&state.mutex);
+      while (!state.stopped && state.calls.empty()) state.changed.Wait(&state.mutex);
+      if (state.stopped) return;
+      next = std::move(state.calls.front());
+      state.calls.pop_front();
+    }
+    auto [call, tag] = std::move(next);
+    const std::int64_t id = call.id;
+    const std::string name = call.name;
+    try {
+      start_task([bindings, answer, call = std::move(call), tag = tag] {
+        log::AtTaskBoundary(log::NamedLogger("App"), fmt::format("the page call {}", call.name),
+                            [&] { answer(tag, call.id, DispatchCall(*bindings, call)); });
+      });
+    } catch (const std::system_error& e) {
+      // No thread for this call: it gets an answer, and later calls still run.
+      answer(tag, id, Error(fmt::format("{} could not start: {}", name, e.what())));
+    }
+  }
 }
 
 void CallLoop::Submit(CallMessage call, std::uint64_t tag) {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/detached_task.h"
 #include "platform/error.h"
 #include "platform/mutex.h"
 #include "platform/shell/binding.h"
@@ -34,13 +35,11 @@ class CallLoop {
   using Answer =
       std::function<void(std::uint64_t tag, std::int64_t id, const Result<nlohmann::json>& result)>;
 
-  // Starts one call's task; throws std::system_error when it cannot. By default a
-  // detached thread: a call may outlast the window, and the process does not wait for it.
-  using StartTask = std::function<void(std::function<void()> task)>;
-
   // bindings is read only once the first call arrives, so it may be filled after Start.
+  // start_task starts each call's task: by default a detached thread, since a call may
+  // outlast the window and the process does not wait for it.
   CallLoop(std::shared_ptr<const Bindings> bindings, Answer answer,
-           StartTask start_task = DetachedThread);
+           StartTask start_task = StartDetached);
   CallLoop(const CallLoop&) = delete;
   CallLoop& operator=(const CallLoop&) = delete;
   ~CallLoop();
@@ -58,7 +57,9 @@ class CallLoop {
     std::deque<std::pair<CallMessage, std::uint64_t>> calls GUARDED_BY(mutex);
     bool stopped GUARDED_BY(mutex) = false;
   };
-  static void DetachedThread(std::function<void()> task);
+  // The loop's task: takes each call and starts its task, until Stop.
+  static void RunCalls(State& state, const std::shared_ptr<const Bindings>& bindings,
+                       const Answer& answer, const StartTask& start_task);
 
   std::shared_ptr<const Bindings> bindings_;
   Answer answer_;

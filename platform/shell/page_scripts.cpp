@@ -4,6 +4,15 @@
 #include <nlohmann/json.hpp>
 
 namespace platform::shell {
+namespace {
+
+// A call of the runtime's, which does nothing in a document the runtime is not in (yet):
+// a script the shell sent for one document may arrive in the next.
+std::string ShellCall(std::string_view call) {
+  return fmt::format("if(window.shell)shell.{};void 0", call);
+}
+
+}  // namespace
 
 std::string JsStringLiteral(std::string_view text) {
   std::string out;
@@ -47,32 +56,28 @@ std::string JsStringLiteral(std::string_view text) {
 std::string BindScript(const std::vector<std::string>& binding_names) {
   nlohmann::json names = nlohmann::json::array();
   for (const std::string& name : binding_names) names.push_back(name);
-  return fmt::format("if(window.shell)shell._bind({});void 0", names.dump());
+  return ShellCall(fmt::format("_bind({})", names.dump()));
 }
 
 std::string AddStyleScript(std::string_view css) {
-  return fmt::format("if(window.shell)shell._addStyle({});void 0", JsStringLiteral(css));
+  return ShellCall(fmt::format("_addStyle({})", JsStringLiteral(css)));
 }
 
 std::string RunPageScript(std::string_view js) {
-  return fmt::format("if(window.shell)shell._runScript({});void 0", JsStringLiteral(js));
+  return ShellCall(fmt::format("_runScript({})", JsStringLiteral(js)));
 }
 
-std::string ReadyScript() { return "if(window.shell)shell._ready();void 0"; }
+std::string ReadyScript() { return ShellCall("_ready()"); }
 
 std::string DeliverScript(std::string_view name, std::string_view json_args) {
-  return fmt::format("if(window.shell)shell._deliver({},{});void 0", JsStringLiteral(name),
-                     JsStringLiteral(json_args));
+  return ShellCall(
+      fmt::format("_deliver({},{})", JsStringLiteral(name), JsStringLiteral(json_args)));
 }
 
 std::string SettleScript(std::int64_t id, std::optional<std::string_view> error,
                          std::string_view json_result) {
-  if (error) {
-    return fmt::format("if(window.shell)shell._settle({},{},null);void 0", id,
-                       JsStringLiteral(*error));
-  }
-  return fmt::format("if(window.shell)shell._settle({},null,{});void 0", id,
-                     JsStringLiteral(json_result));
+  if (error) return ShellCall(fmt::format("_settle({},{},null)", id, JsStringLiteral(*error)));
+  return ShellCall(fmt::format("_settle({},null,{})", id, JsStringLiteral(json_result)));
 }
 
 }  // namespace platform::shell

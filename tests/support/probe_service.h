@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "../support/probe_line.h"
 #include "platform/error.h"
 #include "platform/shell/runtime.h"
 #include "platform/shell/service.h"
+#include "probe_line.h"
 
 namespace tarnwick::test {
 
