@@ -13,7 +13,7 @@ namespace {
 
 // Started once Startup has set the service logger, which reports what ends the task.
 void SamplingTask(platform::shell::ShellRuntime runtime, const std::shared_ptr<Stats>& stats) {
-  platform::log::AtTaskBoundary(*stats->log(), "the sampling task",
+  platform::log::AtTaskBoundary(*stats->log(), "the sampling task stopped",
                                 [&] { SamplingLoop(std::move(runtime), stats); });
 }
 
@@ -76,9 +76,14 @@ nlohmann::json UsageEventArgs(const CPUUsage* reading) {
 }
 
 void SamplingLoop(platform::shell::ShellRuntime runtime, std::shared_ptr<Stats> stats) {
+  const platform::log::NamedLogger& log = *stats->log();
   for (;;) {
-    const std::unique_ptr<CPUUsage> reading = stats->GetCPUUsage();
-    runtime.EmitEvent("cpu_usage", UsageEventArgs(reading.get()));
+    // A cycle that throws emits nothing: the page never gets the old reading again, and
+    // the next cycle measures anew.
+    platform::log::AtTaskBoundary(log, "a sampling cycle failed", [&] {
+      const std::unique_ptr<CPUUsage> reading = stats->GetCPUUsage();
+      runtime.EmitEvent("cpu_usage", UsageEventArgs(reading.get()));
+    });
     std::this_thread::sleep_for(Stats::kPause);
   }
 }

@@ -60,8 +60,8 @@ class Stats final : public platform::shell::Service, public std::enable_shared_f
 };
 
 // The sampling task's body: measure, emit, pause 1 ms, for as long as the process runs.
-// The task that Startup starts catches what it throws: one error line of the service
-// logger, and the task ends while the process goes on.
+// Runs once Startup has set the service logger. A cycle that throws writes one error line
+// through it and emits nothing; the next cycle follows after the pause.
 [[noreturn]] void SamplingLoop(platform::shell::ShellRuntime runtime, std::shared_ptr<Stats> stats);
 
 // The argument list of one "cpu_usage" event: the reading, or null.

@@ -1,5 +1,7 @@
 #include "platform/shell/event_delivery.h"
 
+#include <fmt/core.h>
+
 #include "platform/log/task_boundary.h"
 
 namespace platform::shell {
@@ -16,9 +18,13 @@ EventDelivery::~EventDelivery() { Stop(); }
 void EventDelivery::Start() {
   if (task_.joinable()) return;
   task_ = std::thread([queue = queue_, sink = sink_] {
-    log::AtTaskBoundary(log::NamedLogger("App"), "the event delivery", [&] {
+    const log::NamedLogger app_log("App");
+    log::AtTaskBoundary(app_log, "the event delivery stopped", [&] {
       while (std::optional<Event> event = queue->Pop()) {
-        sink->Deliver(event->name, EncodeArgs(event->args));
+        // One event that fails to reach the page must not stop the ones after it: the
+        // queue would fill and hold the sampling task for good.
+        log::AtTaskBoundary(app_log, fmt::format("the event {} was not delivered", event->name),
+                            [&] { sink->Deliver(event->name, EncodeArgs(event->args)); });
       }
     });
   });

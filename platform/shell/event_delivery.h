@@ -9,8 +9,8 @@
 namespace platform::shell {
 
 // The delivery task: takes events from the queue in order, encodes each argument list
-// as compact JSON and hands it to the sink, one at a time. What the sink throws ends the
-// task with one error line of the logger "App"; the process goes on.
+// as compact JSON and hands it to the sink, one at a time. What the sink throws for an
+// event becomes one error line of the logger "App", and delivery goes on with the next.
 class EventDelivery {
  public:
   EventDelivery(std::shared_ptr<EventQueue> queue, std::shared_ptr<EventSink> sink);

@@ -1,8 +1,9 @@
 #include "platform/shell/page_calls.h"
 
 #include <exception>
+#include <optional>
 #include <string>
-#include <system_error>
+#include <string_view>
 
 #include <fmt/core.h>
 
@@ -38,10 +39,23 @@ void CallLoop::Start() {
   if (task_.joinable()) return;
   task_ = std::thread(
       [state = state_, bindings = bindings_, answer = answer_, start_task = start_task_] {
-        log::AtTaskBoundary(log::NamedLogger("App"), "the call loop",
+        log::AtTaskBoundary(log::NamedLogger("App"), "the call loop stopped",
                             [&] { RunCalls(*state, bindings, answer, start_task); });
       });
 }
+
+namespace {
+
+// The last resort for a call whose ordinary answer could not be given: the page's promise
+// settles with the error. Only when even that fails is the call left unanswered, with a
+// line saying so.
+void AnswerWithError(const CallLoop::Answer& answer, std::uint64_t tag, std::int64_t id,
+                     std::string_view name, const std::string& message) noexcept {
+  log::AtTaskBoundary(log::NamedLogger("App"), fmt::format("the page call {} got no answer", name),
+                      [&] { answer(tag, id, Error(message)); });
+}
+
+}  // namespace
 
 void CallLoop::RunCalls(State& state, const std::shared_ptr<const Bindings>& bindings,
                         const Answer& answer, const StartTask& start_task) {
@@ -57,14 +71,20 @@ void CallLoop::RunCalls(State& state, const std::shared_ptr<const Bindings>& bin
     auto [call, tag] = std::move(next);
     const std::int64_t id = call.id;
     const std::string name = call.name;
-    try {
+    const std::optional<std::string> not_started = log::WhatEscapes([&] {
       start_task([bindings, answer, call = std::move(call), tag = tag] {
-        log::AtTaskBoundary(log::NamedLogger("App"), fmt::format("the page call {}", call.name),
-                            [&] { answer(tag, call.id, DispatchCall(*bindings, call)); });
+        const std::optional<std::string> failed =
+            log::WhatEscapes([&] { answer(tag, call.id, DispatchCall(*bindings, call)); });
+        if (failed) {
+          AnswerWithError(answer, tag, call.id, call.name,
+                          fmt::format("{} could not be answered: {}", call.name, *failed));
+        }
       });
-    } catch (const std::system_error& e) {
-      // No thread for this call: it gets an answer, and later calls still run.
-      answer(tag, id, Error(fmt::format("{} could not start: {}", name, e.what())));
+    });
+    // No task for this call: it gets an answer, and later calls still run.
+    if (not_started) {
+      AnswerWithError(answer, tag, id, name,
+                      fmt::format("{} could not start: {}", name, *not_started));
     }
   }
 }

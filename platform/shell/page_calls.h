@@ -25,8 +25,9 @@ Result<nlohmann::json> DispatchCall(const Bindings& bindings, const CallMessage&
 // The call loop: takes page calls in order and runs each in a task of its own, which
 // answers through `answer` when the method returns. Each call carries a tag of the
 // submitter's, handed back with its answer (the shell's: the document that made it).
-// What escapes a task (`answer` throwing) ends that task with one error line of the
-// logger "App"; the process goes on.
+// A call whose answer throws is answered again with the error, and so is one whose task
+// cannot start; only when that answer throws too is the call left with one error line of
+// the logger "App". The loop goes on either way.
 class CallLoop {
  public:
   // Called on the call's own thread, once per call, as soon as its method returns: from

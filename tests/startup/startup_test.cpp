@@ -17,15 +17,13 @@
 #include "platform/shell/initialize.h"
 #include "platform/shell/shell_assets.h"
 #include "platform/startup/startup.h"
+#include "wait_limit.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using tarnwick::test::ChildProcess;
-
-// Ends only a wait that would otherwise hang: a loaded machine or a sanitizer build may
-// take seconds to start the program.
-constexpr auto kHang = 60s;
+using tarnwick::test::kHang;
 
 // Starts argv with a working directory that was deleted before the start.
 std::unique_ptr<ChildProcess> StartInDeletedDirectory(const std::vector<std::string>& argv) {
@@ -104,7 +102,7 @@ TEST(StartUp, ReadableWorkingDirectoryPastPathMaxStarts) {
   ChildProcess child({STARTUP_PROBE});
   EXPECT_EQ(fchdir(back), 0);
   close(back);
-  EXPECT_TRUE(child.WaitForOutput("ready\n", 10s)) << child.err();
+  EXPECT_TRUE(child.WaitForOutput("ready\n", kHang)) << child.err();
   EXPECT_EQ(child.err(), "");
   child.Signal(SIGKILL);
 }

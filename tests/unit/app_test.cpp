@@ -14,11 +14,13 @@
 #include "platform/assets/asset_store.h"
 #include "platform/shell/page_scripts.h"
 #include "platform/shell/shell_assets.h"
+#include "wait_limit.h"
 
 namespace platform::shell {
 namespace {
 
 using namespace std::chrono_literals;
+using tarnwick::test::kHang;
 
 // A window that is only a record: what the core asks of it, and the page's side played
 // by the test, which runs as the message loop.
@@ -81,7 +83,7 @@ class FakeBackend final : public Backend {
   bool RunPostedWhenThere() {
     {
       std::unique_lock lock(mutex_);
-      if (!posted_.wait_for(lock, 30s, [this] { return !tasks_.empty(); })) return false;
+      if (!posted_.wait_for(lock, kHang, [this] { return !tasks_.empty(); })) return false;
     }
     RunPosted();
     return true;
@@ -106,7 +108,7 @@ class Probe final : public Service, public std::enable_shared_from_this<Probe> {
   std::string Echo(std::string text) { return text; }
   bool Hold() {
     std::unique_lock lock(mutex_);
-    released_.wait_for(lock, 30s, [this] { return released; });
+    released_.wait_for(lock, kHang, [this] { return released; });
     return true;
   }
   void Release() {

@@ -15,11 +15,13 @@
 #include "log_capture.h"
 #include "platform/shell/event_delivery.h"
 #include "platform/shell/runtime.h"
+#include "wait_limit.h"
 
 namespace platform::shell {
 namespace {
 
 using namespace std::chrono_literals;
+using tarnwick::test::kHang;
 
 // A sink that can be stalled, as a page that stops taking events would be.
 class StallableSink final : public EventSink {
@@ -37,7 +39,7 @@ class StallableSink final : public EventSink {
   }
   bool WaitFor(std::size_t count) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 10s, [&] { return delivered_.size() >= count; });
+    return changed_.wait_for(lock, kHang, [&] { return delivered_.size() >= count; });
   }
   std::vector<std::string> delivered() {
     const std::lock_guard lock(mutex_);
@@ -72,7 +74,7 @@ TEST(EventDelivery, FullQueueMakesTheEmitterWaitAndLosesNothing) {
   EXPECT_EQ(blocked.wait_for(200ms), std::future_status::timeout);
 
   sink->Resume();
-  EXPECT_EQ(blocked.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(blocked.wait_for(kHang), std::future_status::ready);
   ASSERT_TRUE(sink->WaitFor(102));
   const std::vector<std::string> delivered = sink->delivered();
   ASSERT_EQ(delivered.size(), 102u);
@@ -82,39 +84,51 @@ TEST(EventDelivery, FullQueueMakesTheEmitterWaitAndLosesNothing) {
   EXPECT_EQ(delivered[101], "cpu_usage [null]");
 }
 
-// A sink that fails on every event, as a page side that throws would.
-class ThrowingSink final : public EventSink {
+// A sink that fails on the first event, as a page side that throws once would, and
+// records the rest.
+class OnceThrowingSink final : public EventSink {
  public:
-  void Deliver(std::string_view, std::string_view) override {
-    ++calls;
-    throw std::runtime_error("page side gone");
+  void Deliver(std::string_view name, std::string_view json_args) override {
+    const std::lock_guard lock(mutex_);
+    if (calls_++ == 0) throw std::runtime_error("page side gone");
+    delivered_.push_back(std::string(name) + " " + std::string(json_args));
+    changed_.notify_all();
   }
-  std::atomic<int> calls{0};
+  std::vector<std::string> WaitFor(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, kHang, [&] { return delivered_.size() >= count; });
+    return delivered_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int calls_ = 0;
+  std::vector<std::string> delivered_;
 };
 
-TEST(EventDelivery, WhatTheSinkThrowsEndsTheTaskWithOneLine) {
+TEST(EventDelivery, EventTheSinkThrowsForIsLostWithOneLineAndTheNextAreDelivered) {
   tarnwick::test::LogCapture capture;
   auto queue = std::make_shared<EventQueue>();
-  auto sink = std::make_shared<ThrowingSink>();
+  auto sink = std::make_shared<OnceThrowingSink>();
   EventDelivery delivery(queue, sink);
   delivery.Start();
   const ShellRuntime runtime(queue);
-  runtime.EmitEvent("cpu_usage", nlohmann::json::array({nullptr}));
-  const auto start = std::chrono::steady_clock::now();
-  while (capture.lines().empty() && std::chrono::steady_clock::now() - start < 10s) {
-    std::this_thread::sleep_for(5ms);
+  for (int i = 0; i < 3; ++i) {
+    runtime.EmitEvent("cpu_usage", nlohmann::json::array({nlohmann::json{{"avg", i}}}));
   }
-  // An event after the failure stays queued: the task has ended.
-  runtime.EmitEvent("cpu_usage", nlohmann::json::array({nullptr}));
+  const std::vector<std::string> delivered = sink->WaitFor(2);
   delivery.Stop();
+  EXPECT_EQ(delivered,
+            (std::vector<std::string>{R"(cpu_usage [{"avg":1}])", R"(cpu_usage [{"avg":2}])"}));
   const std::vector<std::string> lines = capture.lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(
-      lines[0].find(" level=error msg=\"[App] the event delivery stopped: page side gone\"\n"),
+      lines[0].find(
+          " level=error msg=\"[App] the event cpu_usage was not delivered: page side gone\"\n"),
       std::string::npos)
       << lines[0];
-  EXPECT_EQ(sink->calls.load(), 1);
-  EXPECT_EQ(queue->size(), 1u);
+  EXPECT_EQ(queue->size(), 0u);
 }
 
 TEST(EventDelivery, EncodesArgumentListsCompactly) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -14,12 +15,14 @@
 
 #include "log_capture.h"
 #include "platform/shell/page_message.h"
+#include "wait_limit.h"
 
 namespace platform::shell {
 namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
+using tarnwick::test::kHang;
 
 class Probe final {
  public:
@@ -32,7 +35,7 @@ class Probe final {
     std::unique_lock lock(mutex);
     ++inside;
     met.notify_all();
-    return met.wait_for(lock, 10s, [this] { return inside >= 2; }) ? 1 : 0;
+    return met.wait_for(lock, kHang, [this] { return inside >= 2; }) ? 1 : 0;
   }
   Error Startup(ShellRuntime) { return {}; }
   std::atomic<int> calls{0};
@@ -110,7 +113,7 @@ class Answers {
   }
   std::map<std::int64_t, std::string> WaitFor(std::size_t count) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, 10s, [&] { return answers_.size() >= count; });
+    changed_.wait_for(lock, kHang, [&] { return answers_.size() >= count; });
     return answers_;
   }
 
@@ -138,53 +141,69 @@ TEST(CallLoop, EachCallRunsInATaskOfItsOwn) {
                      {3, "10 error: no method named \"probe.Probe.Nope\" is bound"}}));
 }
 
-TEST(CallLoop, AnswerThatThrowsEndsOnlyItsCallWithOneLine) {
+TEST(CallLoop, CallWhoseAnswerThrowsIsAnsweredWithTheError) {
   tarnwick::test::LogCapture capture;
   const auto probe = std::make_shared<Probe>();
   Answers answers;
   const CallLoop::Answer record = answers.Callback();
   CallLoop loop(BindProbe(probe),
                 [record](std::uint64_t tag, std::int64_t id, const Result<json>& result) {
-                  if (id == 1) throw std::runtime_error("window gone");
+                  // Call 1's result cannot be answered, nor can call 2 be answered at all.
+                  if ((id == 1 && result.ok()) || id == 2) throw std::runtime_error("window gone");
                   record(tag, id, result);
                 });
   loop.Start();
   loop.Submit({1, "probe.Probe.Count", json::array()}, 1);
-  loop.Submit({2, "probe.Probe.Echo", json::array({"still here"})}, 1);
-  const auto got = answers.WaitFor(1);
+  loop.Submit({2, "probe.Probe.Count", json::array()}, 1);
+  loop.Submit({3, "probe.Probe.Echo", json::array({"still here"})}, 1);
+  const auto got = answers.WaitFor(2);
   const auto start = std::chrono::steady_clock::now();
-  while (capture.lines().empty() && std::chrono::steady_clock::now() - start < 10s) {
+  while (capture.lines().empty() && std::chrono::steady_clock::now() - start < kHang) {
     std::this_thread::sleep_for(5ms);
   }
   loop.Stop();
-  EXPECT_EQ(got, (std::map<std::int64_t, std::string>{{2, "1 \"still here\""}}));
+  EXPECT_EQ(got, (std::map<std::int64_t, std::string>{
+                     {1, "1 error: probe.Probe.Count could not be answered: window gone"},
+                     {3, "1 \"still here\""}}));
   const std::vector<std::string> lines = capture.lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(
-      lines[0].find(
-          " level=error msg=\"[App] the page call probe.Probe.Count stopped: window gone\"\n"),
-      std::string::npos)
+  EXPECT_NE(lines[0].find(" level=error msg=\"[App] the page call probe.Probe.Count got no "
+                          "answer: window gone\"\n"),
+            std::string::npos)
       << lines[0];
 }
 
 TEST(CallLoop, CallWithoutATaskIsAnsweredAndLaterCallsStillRun) {
-  const auto probe = std::make_shared<Probe>();
-  Answers answers;
-  std::atomic<int> started{0};
-  CallLoop loop(BindProbe(probe), answers.Callback(), [&started](std::function<void()> task) {
-    // The first call finds the system out of threads.
-    if (started++ == 0) throw std::system_error(EAGAIN, std::generic_category());
-    std::thread(std::move(task)).detach();
-  });
-  loop.Start();
-  loop.Submit({1, "probe.Probe.Count", json::array()}, 7);
-  loop.Submit({2, "probe.Probe.Echo", json::array({"next"})}, 7);
-  const auto got = answers.WaitFor(2);
-  loop.Stop();
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got.at(1).rfind("7 error: probe.Probe.Count could not start: ", 0), 0u) << got.at(1);
-  EXPECT_EQ(got.at(2), "7 \"next\"");
-  EXPECT_EQ(probe->calls.load(), 0);
+  // Whatever starting the task throws: the system out of threads, or anything else.
+  const struct {
+    std::function<void()> fail;
+    const char* reason;
+  } cases[] = {
+      {[] { throw std::system_error(EAGAIN, std::generic_category()); }, ""},
+      {[] { throw std::runtime_error("no room"); }, "no room"},
+      {[] { throw 42; }, "unknown exception"},
+  };
+  for (const auto& failure : cases) {
+    const auto probe = std::make_shared<Probe>();
+    Answers answers;
+    std::atomic<int> started{0};
+    CallLoop loop(BindProbe(probe), answers.Callback(),
+                  [&started, &failure](std::function<void()> task) {
+                    if (started++ == 0) failure.fail();
+                    std::thread(std::move(task)).detach();
+                  });
+    loop.Start();
+    loop.Submit({1, "probe.Probe.Count", json::array()}, 7);
+    loop.Submit({2, "probe.Probe.Echo", json::array({"next"})}, 7);
+    const auto got = answers.WaitFor(2);
+    loop.Stop();
+    ASSERT_EQ(got.size(), 2u) << failure.reason;
+    const std::string answer = got.at(1);
+    EXPECT_EQ(answer.rfind("7 error: probe.Probe.Count could not start: ", 0), 0u) << answer;
+    EXPECT_NE(answer.find(failure.reason), std::string::npos) << answer;
+    EXPECT_EQ(got.at(2), "7 \"next\"");
+    EXPECT_EQ(probe->calls.load(), 0);
+  }
 }
 
 }  // namespace

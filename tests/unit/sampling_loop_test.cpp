@@ -11,11 +11,13 @@
 #include "log_capture.h"
 #include "pkg/sys/stats.h"
 #include "platform/shell/event_delivery.h"
+#include "wait_limit.h"
 
 namespace sys {
 namespace {
 
 using namespace std::chrono_literals;
+using tarnwick::test::kHang;
 using Clock = std::chrono::steady_clock;
 using platform::shell::EventQueue;
 using platform::shell::ShellRuntime;
@@ -56,20 +58,20 @@ TEST(SamplingLoop, FailingReadsEmitNullWithoutBackOffUntilTheQueueIsFull) {
   const auto start = Clock::now();
   ASSERT_FALSE(stats->Startup(ShellRuntime(queue)));
 
-  while (queue->size() < EventQueue::kCapacity && Clock::now() - start < 10s) {
+  while (queue->size() < EventQueue::kCapacity && Clock::now() - start < kHang) {
     std::this_thread::sleep_for(5ms);
   }
   const auto filled = Clock::now() - start;
   // The 101st measurement comes after the 100th emit's pause; a loaded machine may take a
   // while to get there. A loop that went on while the queue is full would pass 101 soon.
-  while (capture.lines().size() < 101 && Clock::now() - start < 10s) {
+  while (capture.lines().size() < 101 && Clock::now() - start < kHang) {
     std::this_thread::sleep_for(5ms);
   }
   std::this_thread::sleep_for(100ms);
 
   ASSERT_EQ(queue->size(), EventQueue::kCapacity);
   EXPECT_GE(filled, 99ms);  // a 1 ms pause after every emit, and nothing longer
-  EXPECT_LT(filled, 5s);
+  EXPECT_LT(filled, 50s);   // a one-second pause would take 99 s
   // The 101st measurement waits in the emit: no further measurement while the queue is full.
   EXPECT_EQ(calls->load(), 101);
   const std::vector<std::string> lines = capture.lines();
@@ -83,31 +85,32 @@ TEST(SamplingLoop, FailingReadsEmitNullWithoutBackOffUntilTheQueueIsFull) {
   EXPECT_EQ(queue->Pop()->args.dump(), "[null]");
 }
 
-TEST(SamplingLoop, WhatTheTaskThrowsEndsItWithOneLineWhileTheProcessGoesOn) {
+TEST(SamplingLoop, CycleThatThrowsIsLostWithOneLineAndTheNextMeasuresAnew) {
   tarnwick::test::LogCapture capture;
   auto calls = std::make_shared<std::atomic<int>>(0);
   const auto stats = std::make_shared<Stats>(
       [calls](std::chrono::nanoseconds, bool) -> platform::Result<std::vector<double>> {
-        ++*calls;
-        throw std::runtime_error("counters gone");
+        if (++*calls <= 2) throw std::runtime_error("counters gone");
+        return std::vector<double>{37};
       });
-  auto queue = std::make_shared<EventQueue>();
+  auto queue = std::make_shared<EventQueue>();  // nothing takes from it
   ASSERT_FALSE(stats->Startup(ShellRuntime(queue)));
 
   const auto start = Clock::now();
-  while (capture.lines().empty() && Clock::now() - start < 10s) {
+  while (queue->size() == 0 && Clock::now() - start < kHang) {
     std::this_thread::sleep_for(5ms);
   }
-  // A task that went on would measure again and write again.
-  std::this_thread::sleep_for(50ms);
+  // The lost cycles emitted nothing, neither a stale reading nor one of their own.
+  ASSERT_GT(queue->size(), 0u);
+  EXPECT_EQ(queue->Pop()->args.dump(), R"([{"avg":37}])");
+  EXPECT_GE(calls->load(), 3);
   const std::vector<std::string> lines = capture.lines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(
-      lines[0].find(" level=error msg=\"[Stats] the sampling task stopped: counters gone\"\n"),
-      std::string::npos)
-      << lines[0];
-  EXPECT_EQ(calls->load(), 1);
-  EXPECT_EQ(queue->size(), 0u);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& line : lines) {
+    EXPECT_NE(line.find(" level=error msg=\"[Stats] a sampling cycle failed: counters gone\"\n"),
+              std::string::npos)
+        << line;
+  }
 }
 
 TEST(SamplingLoop, RealReadingsEachTakeASecond) {
@@ -119,7 +122,7 @@ TEST(SamplingLoop, RealReadingsEachTakeASecond) {
   const auto start = Clock::now();
   ASSERT_FALSE(stats->Startup(ShellRuntime(queue)));
 
-  const auto deliveries = recorder->WaitFor(3, 30s);
+  const auto deliveries = recorder->WaitFor(3, kHang);
   delivery.Stop();
   ASSERT_GE(deliveries.size(), 3u);
   // Each reading measures a whole second, one after the other. When a loaded machine

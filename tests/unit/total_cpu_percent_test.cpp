@@ -51,8 +51,9 @@ TEST(TotalCpuPercent, OneShareFromTwoSamples) {
 TEST(TotalCpuPercent, FailedFirstSampleReturnsBeforeTheSleep) {
   CannedTimes source({Error("open /proc/stat: Permission denied")});
   const auto start = Clock::now();
-  const auto shares = TotalCpuPercent(std::chrono::seconds(5), false, source);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  // Far longer than any wait a loaded machine adds, so only the sleep can pass the bound.
+  const auto shares = TotalCpuPercent(std::chrono::seconds(120), false, source);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(60));
   ASSERT_FALSE(shares.ok());
   EXPECT_EQ(shares.error().message(), "open /proc/stat: Permission denied");
 }
@@ -75,7 +76,7 @@ TEST(TotalCpuPercent, RealSystemOverOneSecond) {
   EXPECT_GE(shares.value()[0], 0);
   EXPECT_LE(shares.value()[0], 100);
   EXPECT_GE(took, std::chrono::seconds(1));
-  EXPECT_LT(took, std::chrono::seconds(3));
+  EXPECT_LT(took, std::chrono::seconds(30));
 }
 
 TEST(TotalCpuPercent, RealSystemWithEveryCoreBusy) {
