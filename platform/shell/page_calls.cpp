@@ -50,9 +50,14 @@ namespace {
 // settles with the error. Only when even that fails is the call left unanswered, with a
 // line saying so.
 void AnswerWithError(const CallLoop::Answer& answer, std::uint64_t tag, std::int64_t id,
-                     std::string_view name, const std::string& message) noexcept {
-  log::AtTaskBoundary(log::NamedLogger("App"), fmt::format("the page call {} got no answer", name),
-                      [&] { answer(tag, id, Error(message)); });
+                     std::string_view name, std::string_view failure,
+                     std::string_view reason) noexcept {
+  const log::NamedLogger app_log("App");
+  const std::optional<std::string> unanswered = log::WhatEscapes(
+      [&] { answer(tag, id, Error(fmt::format("{} {}: {}", name, failure, reason))); });
+  if (unanswered) {
+    app_log.Error(fmt::format("the page call {} got no answer: {}", name, *unanswered));
+  }
 }
 
 }  // namespace
@@ -76,16 +81,12 @@ void CallLoop::RunCalls(State& state, const std::shared_ptr<const Bindings>& bin
         const std::optional<std::string> failed =
             log::WhatEscapes([&] { answer(tag, call.id, DispatchCall(*bindings, call)); });
         if (failed) {
-          AnswerWithError(answer, tag, call.id, call.name,
-                          fmt::format("{} could not be answered: {}", call.name, *failed));
+          AnswerWithError(answer, tag, call.id, call.name, "could not be answered", *failed);
         }
       });
     });
     // No task for this call: it gets an answer, and later calls still run.
-    if (not_started) {
-      AnswerWithError(answer, tag, id, name,
-                      fmt::format("{} could not start: {}", name, *not_started));
-    }
+    if (not_started) AnswerWithError(answer, tag, id, name, "could not start", *not_started);
   }
 }
 
