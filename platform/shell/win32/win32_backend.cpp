@@ -361,6 +361,7 @@ void Win32Backend::Run() {
 }
 
 bool Win32Backend::TranslateForBrowser(MSG& message) const {
+  if (swallow_browser_keys_ && IsBrowserZoomWheel(message.message, message.wParam)) return true;
   if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !site_) return false;
   // Swallowed whole: neither the control's accelerators nor its window see them.
   if (swallow_browser_keys_ &&
