@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <thread>
 
 #ifdef __linux__
 #include <sched.h>
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 
 #include "canned_times.h"
@@ -88,6 +91,12 @@ TEST(TotalCpuPercent, RealSystemWithEveryCoreBusy) {
   cpu_set_t allowed;
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 &&
       static_cast<unsigned>(CPU_COUNT(&allowed)) < cores) {
+    GTEST_SKIP() << "this process may not run on every processor";
+  }
+#elif defined(_WIN32)
+  DWORD_PTR allowed = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &allowed, &system) &&
+      static_cast<DWORD>(std::popcount(allowed)) < GetActiveProcessorCount(ALL_PROCESSOR_GROUPS)) {
     GTEST_SKIP() << "this process may not run on every processor";
   }
 #endif

@@ -98,6 +98,13 @@ TEST(IsBrowserCommandKey, SwallowsTheControlsCommandsOnly) {
       {{WM_KEYDOWN, VK_BROWSER_BACK}, true},
       {{WM_KEYDOWN, VK_BROWSER_REFRESH}, true},
       {{WM_KEYDOWN, VK_F3}, true},
+      // Zoom, from the main keyboard and the keypad.
+      {{WM_KEYDOWN, VK_OEM_PLUS, true}, true},
+      {{WM_KEYDOWN, VK_OEM_MINUS, true}, true},
+      {{WM_KEYDOWN, '0', true}, true},
+      {{WM_KEYDOWN, VK_ADD, true}, true},
+      {{WM_KEYDOWN, VK_SUBTRACT, true}, true},
+      {{WM_KEYDOWN, VK_NUMPAD0, true}, true},
       // Keys that neither navigate nor open anything pass.
       {{WM_KEYDOWN, 'R'}, false},
       {{WM_KEYDOWN, VK_LEFT}, false},
@@ -106,12 +113,40 @@ TEST(IsBrowserCommandKey, SwallowsTheControlsCommandsOnly) {
       {{WM_KEYDOWN, 'A', true}, false},
       {{WM_KEYDOWN, VK_TAB}, false},
       {{WM_SYSKEYDOWN, VK_F4, false, true}, false},  // closing the window stays
+      {{WM_KEYDOWN, VK_OEM_PLUS}, false},
+      {{WM_KEYDOWN, VK_SUBTRACT}, false},
+      {{WM_KEYDOWN, '0'}, false},
+      {{WM_KEYDOWN, '1', true}, false},
+      {{WM_KEYDOWN, VK_OEM_MINUS, true, true}, false},  // AltGr
+      {{WM_KEYUP, VK_OEM_PLUS, true}, false},
       {{WM_KEYUP, VK_F5}, false},
       {{WM_CHAR, 'r', true}, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsBrowserCommandKey(c.press), c.swallowed)
         << c.press.message << " " << c.press.key << " " << c.press.ctrl << " " << c.press.alt;
+  }
+}
+
+TEST(IsBrowserZoomWheel, SwallowsTheWheelWithCtrlOnly) {
+  const WORD up = WHEEL_DELTA, down = static_cast<WORD>(-WHEEL_DELTA);
+  const struct {
+    UINT message;
+    WPARAM wparam;
+    bool swallowed;
+  } cases[] = {
+      {WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, up), true},
+      {WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, down), true},
+      {WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL | MK_SHIFT | MK_LBUTTON, up), true},
+      {WM_MOUSEWHEEL, MAKEWPARAM(0, up), false},
+      {WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, down), false},
+      {WM_MOUSEHWHEEL, MAKEWPARAM(MK_CONTROL, up), false},
+      {WM_LBUTTONDOWN, MK_CONTROL | MK_LBUTTON, false},
+      {WM_MOUSEMOVE, MAKEWPARAM(MK_CONTROL, up), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsBrowserZoomWheel(c.message, c.wparam), c.swallowed)
+        << c.message << " " << std::hex << c.wparam;
   }
 }
 

@@ -6,7 +6,7 @@ Runs the probe for count readings, each "<unix seconds at its end> <share>", whi
 host's own /proc/stat is sampled; each reading is compared with the host's busy share
 over the same second. The two agree whatever else the machine is running, so the check
 holds on a loaded machine. With minimum, every reading must be at least that (a load of
-the caller's covers every processor).
+the caller's covers every processor it may use).
 """
 
 import os

@@ -137,7 +137,7 @@ sed 's/\x1b\[[0-9]*C/ /g; s/\x1b\[[0-9;?]*[a-zA-Z]//g' "$interrupt_out" | tr -d 
 step "processor-time facility tracking a stress-ng load"
 probe=$build/bench/usage_probe.exe
 # Each reading against the host's own /proc/stat over the same second, so other work on
-# the machine cannot fail the check; then with every processor kept busy.
+# the machine cannot fail the check; then with every processor the check may use kept busy.
 quiet=$(python3 "$repo/tests/windows/readings_check.py" "$probe" 3) || fail "readings under Wine"
 echo "as the machine runs: $quiet"
 # The load lasts until the readings are done, however long Wine takes to start.
@@ -148,9 +148,17 @@ for _ in $(seq 300); do
   [ "$(pgrep -c -P "$stress" || true)" -ge "$jobs" ] && break
   sleep 0.1
 done
-loaded=$(python3 "$repo/tests/windows/readings_check.py" "$probe" 4 80) ||
-  fail "readings under Wine with every processor busy"
-echo "all processors loaded: $loaded"
+# The share is of the whole machine, while the load runs only where this check may (a
+# narrower cpuset or taskset): the lower bound shrinks with the part that is loaded.
+machine=$(grep -c '^cpu[0-9]' /proc/stat)
+minimum=$((80 * jobs / machine))
+if [ "$jobs" -lt "$machine" ]; then
+  echo "this check may use $jobs of the machine's $machine processors: each loaded reading" \
+    "must be $minimum or more, not 80"
+fi
+loaded=$(python3 "$repo/tests/windows/readings_check.py" "$probe" 4 "$minimum") ||
+  fail "readings under Wine with every processor this check may use busy"
+echo "all processors it may use loaded: $loaded"
 kill "$stress"
 wait "$stress" || true
 

@@ -41,10 +41,21 @@ bool IsBrowserCommandKey(const KeyPress& press) {
     case 'B':  // organise favourites
     case 'J':  // downloads
     case 'W':  // close
+    // Zoom in, out and back, on the main keyboard and the keypad.
+    case VK_OEM_PLUS:
+    case VK_OEM_MINUS:
+    case '0':
+    case VK_ADD:
+    case VK_SUBTRACT:
+    case VK_NUMPAD0:
       return true;
     default:
       return false;
   }
+}
+
+bool IsBrowserZoomWheel(UINT message, WPARAM wparam) {
+  return message == WM_MOUSEWHEEL && (GET_KEYSTATE_WPARAM(wparam) & MK_CONTROL) != 0;
 }
 
 }  // namespace platform::shell::win32

@@ -180,21 +180,19 @@ void Win32Backend::ConnectEvents() {
 void Win32Backend::AfterDownload() {
   // A refresh (F5 in a development build, or a script's location.reload) leaves the
   // empty document the host document was written into, without the runtime.
-  if (host_html_.empty() || loading_host_) return;
+  if (refresh_recovery_.Downloaded(loading_host_, DocumentHasRuntime())) {
+    Post([this] { LoadHostPage(host_html_); });
+  }
+}
+
+bool Win32Backend::DocumentHasRuntime() const {
   const ComRef<IHTMLDocument2> document = Document();
   ComRef<IHTMLWindow2> window;
   if (document) document->get_parentWindow(window.Out());
-  if (!window) return;
+  if (!window) return false;
   LPOLESTR name = const_cast<LPOLESTR>(L"shell");
   DISPID id = DISPID_UNKNOWN;
-  if (SUCCEEDED(window->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id))) {
-    runtime_seen_ = true;
-    return;
-  }
-  // Only a page that had its runtime and lost it: one that never gets it is not
-  // written again and again.
-  if (!std::exchange(runtime_seen_, false)) return;
-  Post([this] { LoadHostPage(host_html_); });
+  return SUCCEEDED(window->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id));
 }
 
 Error Win32Backend::AwaitDocument() {
@@ -276,7 +274,9 @@ void Win32Backend::LoadHostPage(std::string html) {
   }
   // Written at once: the document is complete now.
   if (handlers_.on_document_gone) handlers_.on_document_gone();
+  // The core has put the runtime in by now, or failed to.
   if (handlers_.on_host_loaded) handlers_.on_host_loaded();
+  refresh_recovery_.Written(DocumentHasRuntime());
 }
 
 void Win32Backend::ClearPage() {
@@ -361,6 +361,7 @@ void Win32Backend::Run() {
 }
 
 bool Win32Backend::TranslateForBrowser(MSG& message) const {
+  if (swallow_browser_keys_ && IsBrowserZoomWheel(message.message, message.wParam)) return true;
   if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !site_) return false;
   // Swallowed whole: neither the control's accelerators nor its window see them.
   if (swallow_browser_keys_ &&

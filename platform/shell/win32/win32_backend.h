@@ -18,6 +18,7 @@
 #include "platform/shell/win32/browser_site.h"
 #include "platform/shell/win32/com_ref.h"
 #include "platform/shell/win32/page_bridge.h"
+#include "platform/shell/win32/refresh_recovery.h"
 
 namespace platform::shell::win32 {
 
@@ -54,6 +55,7 @@ class Win32Backend final : public Backend {
   bool TranslateForBrowser(MSG& message) const;
   void ConnectEvents();
   void AfterDownload();
+  bool DocumentHasRuntime() const;
 
   DWORD owner_thread_ = 0;  // the window's thread, once CreateWindow has run
   bool ole_initialised_ = false;
@@ -68,8 +70,8 @@ class Win32Backend final : public Backend {
   ComRef<IConnectionPoint> events_point_;
   DWORD events_cookie_ = 0;
   std::string host_html_;
-  bool loading_host_ = false;          // the shell's own navigation to the empty document
-  bool runtime_seen_ = false;          // the document had the runtime when last looked at
+  bool loading_host_ = false;  // the shell's own navigation to the empty document
+  RefreshRecovery refresh_recovery_;
   bool swallow_browser_keys_ = false;  // release builds: the control's commands are not the page's
 
   // Tasks for the window's thread, posted from any thread.
