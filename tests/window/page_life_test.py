@@ -11,7 +11,7 @@ import signal
 import sys
 import time
 
-from gauge_test import BACKGROUND, TITLE, Gauge, shows
+from gauge_test import BACKGROUND, TITLE, Gauge, round_half_away, shows
 from output import running
 from xsession import XSession, wait_exit, wait_for
 
@@ -60,18 +60,38 @@ def errors(out):
     return [line.split(' msg="', 1)[1][:-1] for line in seen(out) if " level=error " in line]
 
 
+def reading_lines(out):
+    """The lines of the real readings taken so far, the sampling task's and the calls'."""
+    return [line for line in seen(out) if line.startswith(("MEASURED ", "CALL DONE "))]
+
+
 def reload(x, proc, out, gauge):
     first = live(gauge)
-    # A call in flight when its document goes is answered nowhere; the reading the sampling
-    # task takes at the same time reaches the new page.
+    # A call in flight when its document goes is answered nowhere; the readings the
+    # sampling task takes meanwhile reach the new page.
     gauge.send("script backend.Stats.GetCPUUsage(); location.reload(); void 0")
     second = live(gauge, first)
-    gauge.send("readings 2")
-    measured = [float(out.wait_for("MEASURED ")) for _ in range(2)]
-    # The sampling task may take both readings, when the call's task is slow to get one.
-    state = gauge.settles(lambda s: len(s["readings"]) >= 2, "a real reading", timeout=30)
-    assert state["document"] == second and 0 <= state["readings"][1][0]["avg"] <= 100, state
-    assert len(measured) == 2
+    # The call and the sampling task wait for the same readings: let them through one at
+    # a time until each has had one.
+    while True:
+        lines = reading_lines(out)
+        sampled = [float(line.split()[1]) for line in lines if line.startswith("MEASURED ")]
+        if sampled and any(line.startswith("CALL DONE ") for line in lines):
+            break
+        gauge.send("readings 1")
+        wait_for(lambda: len(reading_lines(out)) > len(lines), "the reading let through")
+    real = [[{"avg": round_half_away(share)}] for share in sampled]
+    gauge.settles(lambda s: len(s["readings"]) == 1 + len(real), "the readings %s" % sampled)
+    # The call had posted its answer before its thread ended, so the page would have been
+    # given it before this reading.
+    gauge.send('emit [{"avg":61}]')
+    state = gauge.settles(lambda s: len(s["readings"]) == 2 + len(real) and shows(61)(s)
+                          and s["answers"], "the reading 61 after the readings %s, and the "
+                          "answers to the reports" % sampled)
+    assert state["document"] == second, state
+    assert state["readings"] == [[{"avg": 37}]] + real + [[{"avg": 61}]], (state, sampled)
+    # The page made no call but its reports, so every answer it got is a report's.
+    assert all(a == [None, "true"] for a in state["answers"]), state
     # Once more, through the same path: every document gets the whole page.
     gauge.send("script location.reload(); void 0")
     live(gauge, second)
