@@ -178,13 +178,13 @@ def navigation(x, proc, out, gauge):
         " document.body.appendChild(f); f.submit()" % url,
         "location.href = 'about:blank'",
     ]
-    for script in attempts:
+    # Each refusal is judged once the page has shown a reading sent after the attempt.
+    for number, script in enumerate(attempts):
         gauge.send("script %s; void 0" % script)
-        time.sleep(0.5)
-    time.sleep(1)  # a local document would have loaded by now
-    gauge.send('emit [{"avg":61}]')
-    state = gauge.settles(shows(61), "the reading 61 on the same page")
-    assert state["document"] == document, state
+        reading = 50 + number
+        gauge.send('emit [{"avg":%d}]' % reading)
+        state = gauge.settles(shows(reading), "the reading %d on the same page" % reading)
+        assert state["document"] == document, (script, state)
     assert x.run("xdotool", "search", "--name", "Elsewhere").split() == []
     windows = x.run("xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)).split()
     assert windows == [x.find_window(TITLE)], windows
@@ -197,23 +197,24 @@ def drop(x, proc, out, gauge, drag_source):
     elsewhere = os.path.join(x.env["HOME"], "elsewhere.html")
     with open(elsewhere, "w") as f:
         f.write(ELSEWHERE)
-    x.start([drag_source, "file://" + elsewhere])
-    sx, sy, sw, sh = x.geometry(x.find_window("Tarnwick drag source"))
-    cx, cy, cw, ch = x.geometry(x.find_window(TITLE))
-    start, end = (sx + sw // 2, sy + sh // 2), (cx + cw // 2, cy + ch // 2)
-    x.run("xdotool", "mousemove", str(start[0]), str(start[1]))
-    x.run("xdotool", "mousedown", "1")
-    for step in range(1, 21):
-        x.run("xdotool", "mousemove", str(start[0] + (end[0] - start[0]) * step // 20),
-              str(start[1] + (end[1] - start[1]) * step // 20))
-        time.sleep(0.05)
-    # The drag has reached the page, which is where the drop would navigate from.
-    gauge.settles(lambda s: s["drags"] >= 1, "the drag over the page")
-    x.run("xdotool", "mouseup", "1")
-    time.sleep(1)  # a local document would have loaded by now
-    gauge.send('emit [{"avg":61}]')
-    state = gauge.settles(shows(61), "the reading 61 on the same page")
-    assert state["document"] == document, state
+    with running(x, [drag_source, "file://" + elsewhere]) as (_, source):
+        sx, sy, sw, sh = x.geometry(x.find_window("Tarnwick drag source"))
+        cx, cy, cw, ch = x.geometry(x.find_window(TITLE))
+        start, end = (sx + sw // 2, sy + sh // 2), (cx + cw // 2, cy + ch // 2)
+        x.run("xdotool", "mousemove", str(start[0]), str(start[1]))
+        x.run("xdotool", "mousedown", "1")
+        for step in range(1, 21):
+            x.run("xdotool", "mousemove", str(start[0] + (end[0] - start[0]) * step // 20),
+                  str(start[1] + (end[1] - start[1]) * step // 20))
+            time.sleep(0.05)
+        # The drag has reached the page, which is where the drop would navigate from.
+        gauge.settles(lambda s: s["drags"] >= 1, "the drag over the page")
+        x.run("xdotool", "mouseup", "1")
+        # The view has finished with the drop; a reading sent after it reaches the page.
+        source.wait_for("DRAG ENDED")
+        gauge.send('emit [{"avg":61}]')
+        state = gauge.settles(shows(61), "the reading 61 on the same page")
+        assert state["document"] == document, state
     assert errors(out) == [], errors(out)
 
 
@@ -243,10 +244,10 @@ def right_click(x, gauge):
 
 def no_menu_in_release(x, proc, out, gauge):
     right_click(x, gauge)
-    time.sleep(1)  # a menu would have opened by now
-    assert popup_menus(x) == [], popup_menus(x)
+    # The view had the click before this reading; a menu would have been shown first.
     gauge.send('emit [{"avg":12}]')
     gauge.settles(shows(12), "the reading 12")
+    assert popup_menus(x) == [], popup_menus(x)
 
 
 def menu_in_development(x, proc, out, gauge):
