@@ -14,8 +14,9 @@ namespace platform::shell {
 // loop and a way to post work to it. Everything but Post runs on the main thread.
 //
 // Only the host document ever loads in the view: every navigation and new window the
-// shell did not start is refused, except a reload of the host document, after which the
-// core puts the page in again.
+// shell did not start is refused. A reload would bring back only the empty document the
+// host document was written into, so the backend loads the host document again itself
+// (refusing the reload where the view asks about it), and the core puts the page in again.
 class Backend {
  public:
   // What the view reports, always on the main thread.

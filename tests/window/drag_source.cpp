@@ -1,9 +1,11 @@
 // A window to drag a link from, for the window tests: drag_source <uri> shows a window
 // titled "Tarnwick drag source" at the screen's top left that gives the URI to whatever
-// it is dropped on.
+// it is dropped on, and prints "DRAG ENDED" once a drag from it is over (the target has
+// finished with the drop, or the drag was given up).
 
 #include <gtk/gtk.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -11,6 +13,11 @@ namespace {
 void GiveUri(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer uri) {
   const gchar* uris[] = {static_cast<const std::string*>(uri)->c_str(), nullptr};
   gtk_selection_data_set_uris(data, const_cast<gchar**>(uris));
+}
+
+void Ended(GtkWidget*, GdkDragContext*, gpointer) {
+  std::fputs("DRAG ENDED\n", stdout);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -27,6 +34,7 @@ int main(int argc, char** argv) {
   gtk_drag_source_set(source, GDK_BUTTON1_MASK, targets, 1,
                       static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_LINK));
   g_signal_connect(source, "drag-data-get", G_CALLBACK(GiveUri), const_cast<std::string*>(&uri));
+  g_signal_connect(source, "drag-end", G_CALLBACK(Ended), nullptr);
   gtk_container_add(GTK_CONTAINER(window), source);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);

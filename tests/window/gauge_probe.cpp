@@ -7,24 +7,29 @@
 //   probe          evaluate the probe script in the page; it answers with one
 //                  "REPORT <json>" line: the gauge's labels, arc and box, the readings
 //                  the page received since the first probe in its document, the
-//                  context menu and drag events it saw since then, and that document's
-//                  mark;
+//                  context menu and drag events it saw since then, the answers to page
+//                  calls it was given since then (each as [error, result text]), and
+//                  that document's mark;
 //                  nothing before the page has loaded
 //   script <js>    evaluate the script in the page, as anything in the page could run it
 //
-// Every real reading taken is printed as "MEASURED <share>". With the argument "release"
+// Every real reading the sampling task takes is printed as "MEASURED <share>"; one that a
+// page call takes, as "CALL DONE <share>" when the call's thread ends, which is after the
+// call has handed on its answer. With the argument "release"
 // the window is made as a release build makes it (no inspector, no context menu), in
 // whatever configuration the probe was built.
 
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
@@ -35,6 +40,7 @@
 #include "pkg/sys/stats.h"
 #include "platform/assets/asset_store.h"
 #include "platform/cpu/total_cpu_percent.h"
+#include "platform/detached_task.h"
 #include "platform/shell/app.h"
 #include "platform/shell/backend.h"
 #include "platform/shell/service.h"
@@ -70,13 +76,35 @@ class ReadingGate {
   int allowed_ = 0;
 };
 
+thread_local bool on_sampling_task = false;
+
+void StartSamplingTask(std::function<void()> task) {
+  platform::StartDetached([task = std::move(task)] {
+    on_sampling_task = true;
+    task();
+  });
+}
+
+// A call's thread ends only once its answer has been posted, so the line is the test's
+// sign that whatever the shell does with the answer comes before what it is asked next.
+struct CallThreadEnd {
+  std::string share;
+  ~CallThreadEnd() { PrintLine("CALL DONE", share); }
+};
+
 sys::Stats::Measure GatedMeasure(std::shared_ptr<ReadingGate> gate) {
   return [gate](std::chrono::nanoseconds interval, bool per_cpu) {
     gate->Pass();
     auto shares = platform::cpu::TotalCpuPercent(interval, per_cpu);
     if (shares.ok() && !shares.value().empty()) {
       // Exact, so that the test rounds the very value the service rounds.
-      PrintLine("MEASURED", fmt::format("{}", shares.value().front()));
+      std::string share = fmt::format("{}", shares.value().front());
+      if (on_sampling_task) {
+        PrintLine("MEASURED", share);
+      } else {
+        thread_local CallThreadEnd end;
+        end.share = std::move(share);
+      }
     }
     return shares;
   };
@@ -91,15 +119,22 @@ constexpr std::string_view kProbeScript = R"js(
   var probe = window.probe;
   if (!probe) {
     probe = window.probe = { readings: [], document: String(Math.random()), menus: 0,
-                              drags: 0 };
+                              drags: 0, answers: [] };
     shell.OnEvent('cpu_usage', function () {
       probe.readings.push(Array.prototype.slice.call(arguments));
     });
+    // Every answer the shell puts into this document, whichever call it is for.
+    var settle = shell._settle;
+    shell._settle = function (id, errorText, jsonResultText) {
+      probe.answers.push([errorText, jsonResultText]);
+      return settle.apply(this, arguments);
+    };
     document.addEventListener('contextmenu', function () { probe.menus += 1; });
     document.addEventListener('dragenter', function () { probe.drags += 1; });
   }
   var state = { apps: document.querySelectorAll('#app').length, readings: probe.readings,
-                document: probe.document, menus: probe.menus, drags: probe.drags };
+                document: probe.document, menus: probe.menus, drags: probe.drags,
+                answers: probe.answers };
   var svg = document.querySelector('#app svg.apexcharts-svg');
   if (svg) {
     var text = function (selector) {
@@ -177,7 +212,7 @@ int main(int argc, char** argv) {
   const auto gate = std::make_shared<ReadingGate>();
   platform::shell::App app(
       platform::shell::TakeOverConfig(config, {release_rules, backend->unicode_titles()}), backend);
-  app.BindService(std::make_shared<sys::Stats>(GatedMeasure(gate)));
+  app.BindService(std::make_shared<sys::Stats>(GatedMeasure(gate), StartSamplingTask));
   app.BindService(std::make_shared<Probe>(backend, gate));
   (void)app.RunShell();
   return 0;

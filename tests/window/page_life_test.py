@@ -11,7 +11,7 @@ import signal
 import sys
 import time
 
-from gauge_test import BACKGROUND, TITLE, Gauge, shows
+from gauge_test import BACKGROUND, TITLE, Gauge, round_half_away, shows
 from output import running
 from xsession import XSession, wait_exit, wait_for
 
@@ -60,18 +60,38 @@ def errors(out):
     return [line.split(' msg="', 1)[1][:-1] for line in seen(out) if " level=error " in line]
 
 
+def reading_lines(out):
+    """The lines of the real readings taken so far, the sampling task's and the calls'."""
+    return [line for line in seen(out) if line.startswith(("MEASURED ", "CALL DONE "))]
+
+
 def reload(x, proc, out, gauge):
     first = live(gauge)
-    # A call in flight when its document goes is answered nowhere; the reading the sampling
-    # task takes at the same time reaches the new page.
+    # A call in flight when its document goes is answered nowhere; the readings the
+    # sampling task takes meanwhile reach the new page.
     gauge.send("script backend.Stats.GetCPUUsage(); location.reload(); void 0")
     second = live(gauge, first)
-    gauge.send("readings 2")
-    measured = [float(out.wait_for("MEASURED ")) for _ in range(2)]
-    # The sampling task may take both readings, when the call's task is slow to get one.
-    state = gauge.settles(lambda s: len(s["readings"]) >= 2, "a real reading", timeout=30)
-    assert state["document"] == second and 0 <= state["readings"][1][0]["avg"] <= 100, state
-    assert len(measured) == 2
+    # The call and the sampling task wait for the same readings: let them through one at
+    # a time until each has had one.
+    while True:
+        lines = reading_lines(out)
+        sampled = [float(line.split()[1]) for line in lines if line.startswith("MEASURED ")]
+        if sampled and any(line.startswith("CALL DONE ") for line in lines):
+            break
+        gauge.send("readings 1")
+        wait_for(lambda: len(reading_lines(out)) > len(lines), "the reading let through")
+    real = [[{"avg": round_half_away(share)}] for share in sampled]
+    gauge.settles(lambda s: len(s["readings"]) == 1 + len(real), "the readings %s" % sampled)
+    # The call had posted its answer before its thread ended, so the page would have been
+    # given it before this reading.
+    gauge.send('emit [{"avg":61}]')
+    state = gauge.settles(lambda s: len(s["readings"]) == 2 + len(real) and shows(61)(s)
+                          and s["answers"], "the reading 61 after the readings %s, and the "
+                          "answers to the reports" % sampled)
+    assert state["document"] == second, state
+    assert state["readings"] == [[{"avg": 37}]] + real + [[{"avg": 61}]], (state, sampled)
+    # The page made no call but its reports, so every answer it got is a report's.
+    assert all(a == [None, "true"] for a in state["answers"]), state
     # Once more, through the same path: every document gets the whole page.
     gauge.send("script location.reload(); void 0")
     live(gauge, second)
@@ -158,13 +178,13 @@ def navigation(x, proc, out, gauge):
         " document.body.appendChild(f); f.submit()" % url,
         "location.href = 'about:blank'",
     ]
-    for script in attempts:
+    # Each refusal is judged once the page has shown a reading sent after the attempt.
+    for number, script in enumerate(attempts):
         gauge.send("script %s; void 0" % script)
-        time.sleep(0.5)
-    time.sleep(1)  # a local document would have loaded by now
-    gauge.send('emit [{"avg":61}]')
-    state = gauge.settles(shows(61), "the reading 61 on the same page")
-    assert state["document"] == document, state
+        reading = 50 + number
+        gauge.send('emit [{"avg":%d}]' % reading)
+        state = gauge.settles(shows(reading), "the reading %d on the same page" % reading)
+        assert state["document"] == document, (script, state)
     assert x.run("xdotool", "search", "--name", "Elsewhere").split() == []
     windows = x.run("xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)).split()
     assert windows == [x.find_window(TITLE)], windows
@@ -177,23 +197,24 @@ def drop(x, proc, out, gauge, drag_source):
     elsewhere = os.path.join(x.env["HOME"], "elsewhere.html")
     with open(elsewhere, "w") as f:
         f.write(ELSEWHERE)
-    x.start([drag_source, "file://" + elsewhere])
-    sx, sy, sw, sh = x.geometry(x.find_window("Tarnwick drag source"))
-    cx, cy, cw, ch = x.geometry(x.find_window(TITLE))
-    start, end = (sx + sw // 2, sy + sh // 2), (cx + cw // 2, cy + ch // 2)
-    x.run("xdotool", "mousemove", str(start[0]), str(start[1]))
-    x.run("xdotool", "mousedown", "1")
-    for step in range(1, 21):
-        x.run("xdotool", "mousemove", str(start[0] + (end[0] - start[0]) * step // 20),
-              str(start[1] + (end[1] - start[1]) * step // 20))
-        time.sleep(0.05)
-    # The drag has reached the page, which is where the drop would navigate from.
-    gauge.settles(lambda s: s["drags"] >= 1, "the drag over the page")
-    x.run("xdotool", "mouseup", "1")
-    time.sleep(1)  # a local document would have loaded by now
-    gauge.send('emit [{"avg":61}]')
-    state = gauge.settles(shows(61), "the reading 61 on the same page")
-    assert state["document"] == document, state
+    with running(x, [drag_source, "file://" + elsewhere]) as (_, source):
+        sx, sy, sw, sh = x.geometry(x.find_window("Tarnwick drag source"))
+        cx, cy, cw, ch = x.geometry(x.find_window(TITLE))
+        start, end = (sx + sw // 2, sy + sh // 2), (cx + cw // 2, cy + ch // 2)
+        x.run("xdotool", "mousemove", str(start[0]), str(start[1]))
+        x.run("xdotool", "mousedown", "1")
+        for step in range(1, 21):
+            x.run("xdotool", "mousemove", str(start[0] + (end[0] - start[0]) * step // 20),
+                  str(start[1] + (end[1] - start[1]) * step // 20))
+            time.sleep(0.05)
+        # The drag has reached the page, which is where the drop would navigate from.
+        gauge.settles(lambda s: s["drags"] >= 1, "the drag over the page")
+        x.run("xdotool", "mouseup", "1")
+        # The view has finished with the drop; a reading sent after it reaches the page.
+        source.wait_for("DRAG ENDED")
+        gauge.send('emit [{"avg":61}]')
+        state = gauge.settles(shows(61), "the reading 61 on the same page")
+        assert state["document"] == document, state
     assert errors(out) == [], errors(out)
 
 
@@ -223,10 +244,10 @@ def right_click(x, gauge):
 
 def no_menu_in_release(x, proc, out, gauge):
     right_click(x, gauge)
-    time.sleep(1)  # a menu would have opened by now
-    assert popup_menus(x) == [], popup_menus(x)
+    # The view had the click before this reading; a menu would have been shown first.
     gauge.send('emit [{"avg":12}]')
     gauge.settles(shows(12), "the reading 12")
+    assert popup_menus(x) == [], popup_menus(x)
 
 
 def menu_in_development(x, proc, out, gauge):
