@@ -73,11 +73,12 @@ void CallLoop::RunCalls(State& state, const std::shared_ptr<const Bindings>& bin
       next = std::move(state.calls.front());
       state.calls.pop_front();
     }
-    auto [call, tag] = std::move(next);
+    CallMessage call = std::move(next.first);
+    const std::uint64_t tag = next.second;
     const std::int64_t id = call.id;
     const std::string name = call.name;
     const std::optional<std::string> not_started = log::WhatEscapes([&] {
-      start_task([bindings, answer, call = std::move(call), tag = tag] {
+      start_task([bindings, answer, call = std::move(call), tag] {
         const std::optional<std::string> failed =
             log::WhatEscapes([&] { answer(tag, call.id, DispatchCall(*bindings, call)); });
         if (failed) {
