@@ -1,5 +1,8 @@
 #include "platform/shell/event_delivery.h"
 
+#include <optional>
+#include <string>
+
 #include <fmt/core.h>
 
 #include "platform/log/task_boundary.h"
@@ -22,9 +25,13 @@ void EventDelivery::Start() {
     log::AtTaskBoundary(app_log, "the event delivery stopped", [&] {
       while (std::optional<Event> event = queue->Pop()) {
         // One event that fails to reach the page must not stop the ones after it: the
-        // queue would fill and hold the sampling task for good.
-        log::AtTaskBoundary(app_log, fmt::format("the event {} was not delivered", event->name),
-                            [&] { sink->Deliver(event->name, EncodeArgs(event->args)); });
+        // queue would fill and hold the sampling task for good. The line is only made
+        // for a failure, not for every event.
+        const std::optional<std::string> failed =
+            log::WhatEscapes([&] { sink->Deliver(event->name, EncodeArgs(event->args)); });
+        if (failed) {
+          app_log.Error(fmt::format("the event {} was not delivered: {}", event->name, *failed));
+        }
       }
     });
   });

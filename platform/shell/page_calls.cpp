@@ -52,12 +52,9 @@ namespace {
 void AnswerWithError(const CallLoop::Answer& answer, std::uint64_t tag, std::int64_t id,
                      std::string_view name, std::string_view failure,
                      std::string_view reason) noexcept {
-  const log::NamedLogger app_log("App");
-  const std::optional<std::string> unanswered = log::WhatEscapes(
+  log::AtTaskBoundary(
+      log::NamedLogger("App"), fmt::format("the page call {} got no answer", name),
       [&] { answer(tag, id, Error(fmt::format("{} {}: {}", name, failure, reason))); });
-  if (unanswered) {
-    app_log.Error(fmt::format("the page call {} got no answer: {}", name, *unanswered));
-  }
 }
 
 }  // namespace
